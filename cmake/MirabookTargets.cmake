@@ -17,9 +17,11 @@ endfunction()
 # One test program per tested folder, run by CTest as one test each.
 # OWN_PCH: the program's flags differ from the test kit's in a way that
 # matters to GoogleTest's header (pango's -pthread defines _REENTRANT), so it
-# precompiles the header itself instead of reusing the kit's.
+# precompiles the header itself instead of reusing the kit's. ON_DISK: the
+# program's temporary homes stay in the system's folder, not MB_TEST_TMPDIR
+# (hundreds of megabytes that memory should not hold).
 function(mb_test name)
-  cmake_parse_arguments(ARG "OWN_PCH" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH;ON_DISK" "" "LIBS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mb_test_support mb_test_main GTest::gtest)
@@ -35,4 +37,7 @@ function(mb_test name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  if(MB_TEST_TMPDIR AND NOT ARG_ON_DISK)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TMPDIR=${MB_TEST_TMPDIR}")
+  endif()
 endfunction()

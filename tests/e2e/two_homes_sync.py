@@ -25,6 +25,12 @@ from homes import Failure, Home, LocalCloud  # noqa: E402
 START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
 SYNC_BUTTON, SYNC_TIME, SYNC_DONE = "#777777", "tag=555555", "동기화가 끝났습니다."
+# A first start names its categories with an emoji or, one start in ten,
+# without one.
+SALARY, FOOD = ("💰 월급", "월급"), ("🍚 식비", "식비")
+# The entry form's button that saves and keeps the form open (the form is
+# in), and the OK key of its keypad (the keypad is up).
+FORM, KEYPAD = 'title="계속"', 'title="확인"'
 
 
 def sign_up(home, cloud):
@@ -51,43 +57,51 @@ def sign_in(home):
     home.wait_for(SYNC_TIME, timeout=60)
 
 
-def keys(amount):
+def keys(amount, settle=True):
     """The keypad keys of an amount (blank-separated) and OK, typed in one go
-    as a person does (the keypad moves on when the typing pauses)."""
-    return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"]), "wait 0.3"]
+    as a person does (the keypad moves on when the typing pauses); without
+    settle for a caller that waits for where it moves on to."""
+    return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"])] + (["wait 0.3"] if settle else [])
 
 
-def choose(home, row, item, timeout=30):
+def choose(home, row, items, timeout=30):
     """Taps the item in the picker the form opened by itself, or opens the
     picker of the row when it has not shown after a while (a busy machine
-    opens it late, and a tap on the row while it opens closes it again)."""
-    shown = 'title="%s"' % item
+    opens it late, and a tap on the row while it opens closes it again).
+    `items` is one name or the names it may go by."""
+    names = (items,) if isinstance(items, str) else items
     deadline = time.time() + timeout
     last_tap = time.time()
     while time.time() < deadline:
-        if home.shows(shown):
-            home.run("tap " + item, "wait 0.3")
-            return
+        screen = home.screen()
+        for item in names:
+            if 'title="%s"' % item in screen:
+                home.run("tap " + item, "wait 0.3")
+                return
         if time.time() - last_tap > 4:
             home.run("tap " + row, check=False)
             last_tap = time.time()
         home.run("wait 0.2")
-    raise Failure("%s: the picker of '%s' never showed '%s'\n%s" % (home.name, row, item, home.screen()))
+    raise Failure("%s: the picker of '%s' never showed %s\n%s" % (home.name, row, names, home.screen()))
 
 
 def add_income(home, amount, content, memo=None):
-    home.run("tab 0", "tap 일별", "tap 추가", "wait 0.3", "tap 수입", *keys(amount))
-    choose(home, "분류", "💰 월급")
+    home.run("tab 0", "tap 일별", "tap 추가")
+    home.wait_for(KEYPAD)
+    # The category picker the keypad moves on to is waited for by choose.
+    home.run("tap 수입", *keys(amount, settle=False))
+    choose(home, "분류", SALARY)
     choose(home, "자산", "현금")
     home.run("tap 내용", "type " + content)
     if memo:
         home.run("tap 메모", "type " + memo)
-    home.run("tap 저장", "wait 0.5")
+    home.run("tap 저장")
+    home.wait_while(FORM, timeout=30)
 
 
 def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
     home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", *keys(amount))
-    choose(home, "분류", "🍚 식비")
+    choose(home, "분류", FOOD)
     choose(home, "자산", account)
     home.run("tap 내용", "type " + content)
     if instalment:
@@ -136,7 +150,7 @@ def delete_record(home, content):
 def sync(home, timeout=60):
     """Taps the sync button and waits for the toast that says the sync is through."""
     began = time.time()
-    home.run("tab 3", "wait 0.2")
+    home.run("tab 3")
     home.wait_while(SYNC_DONE)  # an earlier sync's toast
     # A tap while a sync the program started by itself (after a save) is
     # still running starts none and says nothing: tap again, as a person would.
@@ -194,7 +208,7 @@ def kill_rounds(a, b, cloud, rounds, rng):
     for n in range(1, rounds + 1):
         content = "round%d" % n
         add_income(a, "1 %d" % (n % 10), content)
-        a.run("tab 3", "wait 0.3")
+        a.run("tab 3")
         a.wait_while(SYNC_DONE)
         a.send("tap " + SYNC_BUTTON)
         time.sleep(rng.uniform(0.0, 0.6))

@@ -2,10 +2,12 @@
 // SIGKILL at random moments: after the next start has read the file again,
 // every line is in the book exactly once or still in the file, never both,
 // never neither.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +28,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kHeader = "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo";
+// To the import screen of the file.
+const char* const kToTheFile = "tab 3\ntap Backup and Restore\ntap import.tsv\n";
 // To the import screen of the file; `then` follows there.
 std::string scriptTo(const std::string& then) {
-    return "tab 3\ntap Backup and Restore\ntap import.tsv\n" + then + "quit\n";
+    return kToTheFile + then + "quit\n";
 }
 
 pid_t start(const fs::path& home, const fs::path& script) {
@@ -50,6 +54,102 @@ int finish(pid_t pid) {
     return status;
 }
 
+// A run of the program that takes its commands and answers through a
+// socket, so that the test goes on when the screen shows what it waits for
+// rather than after a fixed time.
+class PipedRun {
+  public:
+    // One socket both ways: a write to a program that ended fails instead
+    // of ending the test with SIGPIPE.
+    explicit PipedRun(const fs::path& home) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            for (int fd : {0, 1, 2}) ::dup2(ends[1], fd);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            ::execl(MIRABOOK_BIN, MIRABOOK_BIN, "--home", home.c_str(), "--script", "-",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        socket_ = ends[0];
+    }
+    ~PipedRun() {
+        if (socket_ >= 0) ::close(socket_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            finish(pid_);
+        }
+    }
+    PipedRun(const PipedRun&) = delete;
+    PipedRun& operator=(const PipedRun&) = delete;
+
+    bool send(const std::string& lines) const {
+        return ::send(socket_, lines.data(), lines.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(lines.size());
+    }
+
+    // Shows the screen until it holds `wanted` and not `gone`, or `most`
+    // has passed; whether it did.
+    bool showsWithin(const std::string& wanted, const std::string& gone,
+                     std::chrono::milliseconds most) {
+        const auto end = std::chrono::steady_clock::now() + most;
+        while (std::chrono::steady_clock::now() < end) {
+            // A short wait after the show marks where its screen ends.
+            const std::string mark = "wait 0.0" + std::to_string(100 + ++marks_);
+            if (!send("show\n" + mark + "\n")) return false;
+            const std::size_t from = printed_.size();
+            std::size_t marked;
+            while ((marked = printed_.find("== " + mark, from)) == std::string::npos)
+                if (!readUntil(end)) return false;
+            const std::size_t shown = printed_.rfind("== show", marked);
+            const std::string screen = printed_.substr(shown, marked - shown);
+            if (screen.find(wanted) != std::string::npos && screen.find(gone) == std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // Quits and waits for the end; the exit status as waitpid gives it (a
+    // program that ended before the quit shows in it).
+    int quit() {
+        if (send("quit\n")) ::shutdown(socket_, SHUT_WR);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (readUntil(end)) {
+        }
+        const int status = finish(pid_);
+        pid_ = -1;
+        return status;
+    }
+
+    // The end of what the program printed, for a failure's message.
+    std::string printedEnd() const {
+        return printed_.substr(printed_.size() - std::min<std::size_t>(printed_.size(), 3000));
+    }
+
+  private:
+    // Reads on what the program printed; false at its end or when time is up.
+    bool readUntil(std::chrono::steady_clock::time_point end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{socket_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[65536];
+        const ssize_t n = ::read(socket_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        printed_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int socket_ = -1;
+    int marks_ = 0;
+    std::string printed_;
+};
+
 // How many records of each content the book holds.
 std::map<std::string, int> bookContents(const fs::path& store) {
     std::map<std::string, int> out;
@@ -68,6 +168,22 @@ std::map<std::string, int> bookContents(const fs::path& store) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
+}
+
+// The name of the food category, as the first start made it: with its
+// emoji or, one start in ten, without.
+std::string foodCategory(const fs::path& store) {
+    std::string name;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT ZNAME FROM ZCATEGORY WHERE ZUID = '11'", -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return name;
 }
 
 // How many lines of each content the file holds.
@@ -127,17 +243,18 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     const fs::path documents = home.path() / "app/Documents";
     const fs::path file = documents / "import.tsv";
     const fs::path store = documents / "quenta.sqlite";
-    const fs::path save = home.path() / "save.txt", look = home.path() / "look.txt";
+    const fs::path save = home.path() / "save.txt";
     // The save script stays long after Save: the program is killed before it
     // ends, and a quit would stop a save that slow disks have not let finish.
     std::ofstream(save) << scriptTo("wait 0.3\ntap Save\nwait 40\n");
-    std::ofstream(look) << scriptTo("wait 1.5\n");
     {
         const fs::path quit = home.path() / "quit.txt";
         std::ofstream(quit) << "quit\n";
         ASSERT_EQ(finish(start(home.path(), quit)), 0);
     }
     ASSERT_TRUE(fs::exists(store));
+    const std::string food = foodCategory(store);
+    ASSERT_NE(food.find("Food"), std::string::npos) << food;
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
@@ -154,7 +271,7 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
             out << kHeader;
             for (int i = 0; i < kLines; ++i) {
                 const std::string content = "kill " + std::to_string(fresh++);
-                out << "\n03/01/2024\tCash\t🍚 Food\t\t" << content << "\t" << (i % 90 + 1)
+                out << "\n03/01/2024\tCash\t" << food << "\t\t" << content << "\t" << (i % 90 + 1)
                     << "\tExpenses\t";
                 written.push_back(content);
             }
@@ -174,9 +291,16 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         }
         ::kill(pid, SIGKILL);
         finish(pid);
-        // The next start reads the file again (the list shows once the screen is
-        // in and the file read).
-        ASSERT_EQ(finish(start(home.path(), look)), 0);
+        // The next start reads the file again: the screen is in and its
+        // list shows once the file is read.
+        {
+            PipedRun look(home.path());
+            ASSERT_TRUE(look.send(kToTheFile));
+            ASSERT_TRUE(look.showsWithin("title=\"New Entry(", "text=\"Loading…\"",
+                                         std::chrono::seconds(60)))
+                << look.printedEnd();
+            ASSERT_EQ(look.quit(), 0);
+        }
 
         const auto book = bookContents(store);
         const auto left = fileContents(file);

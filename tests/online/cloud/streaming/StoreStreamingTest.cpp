@@ -38,10 +38,13 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     cloud.storeFilesIn(home.path());
     ASSERT_TRUE(stack.managedObjectContext());
 
-    // 600 records with a memo of 1 MiB each (hex of random bytes).
+    // 600 records with 1 MiB each (hex of random bytes) of a message's
+    // parsed text: a plain column, so the opened download's search index
+    // (over memos, contents and message texts) stays small and the test
+    // times the travel, not an index build over 600 MB.
     constexpr int kRows = 600;
     const auto filled = stack.myDB().exec(
-        "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZMEMO, ZISDEL, ZISSYNCED, ZUTIME) "
+        "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZSMSPARSECONTENTS, ZISDEL, ZISSYNCED, ZUTIME) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
         "SELECT (SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'), 1, 'big' || i, "
         "hex(randomblob(524288)), 0, 2, 1000 FROM n");
@@ -76,7 +79,7 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     const auto downloaded = sync.downLoadSqlite(file);
     ASSERT_FALSE(downloaded) << downloaded->domain;
     const double downloadPeak = peakMiB();
-    auto count = stack.myDB().prepare("SELECT COUNT(*), SUM(LENGTH(ZMEMO)) FROM ZINOUTCOME");
+    auto count = stack.myDB().prepare("SELECT COUNT(*), SUM(LENGTH(ZSMSPARSECONTENTS)) FROM ZINOUTCOME");
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.columnInt64(0), kRows);
     EXPECT_EQ(count.columnInt64(1), std::int64_t{kRows} << 20);
