@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -233,8 +234,17 @@ Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
                                         const std::vector<std::string>& knownTables) {
     std::error_code ec;
     if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return {};
-    const bool through = open && open->isOpen() && !journalBeside(path);
-    auto catalogue = through ? catalogueThrough(*open) : catalogueOf(path);
+    // A journal beside the file means a commit was cut short: the file alone
+    // may hold part of it, so its schema is read only once the journal has
+    // been rolled back, as by any connection that reads the file.
+    std::optional<Connection> rolledBack;
+    if (journalBeside(path)) {
+        auto db = Connection::open(path, Connection::OpenMode::ReadWrite);
+        if (!db) return refusal("the book cannot be read (" + db.error().message + ")");
+        rolledBack = std::move(*db);
+    }
+    const Connection* reader = rolledBack ? &*rolledBack : open && open->isOpen() ? open : nullptr;
+    auto catalogue = reader ? catalogueThrough(*reader) : catalogueOf(path);
     if (!catalogue)
         return refusal("the file is not a database of this program (" +
                        catalogue.error().message + ")");

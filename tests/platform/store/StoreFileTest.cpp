@@ -134,6 +134,41 @@ TEST_F(StoreFileTest, AHotJournalOfTheOldStoreNeverReachesTheNewOne) {
     EXPECT_EQ(uids.front(), "new0");
 }
 
+TEST_F(StoreFileTest, ABookWhoseLastCommitWasCutShortOpensAsItWasBeforeIt) {
+    makeBook(target, "more", 297);
+    // A schema over several pages, as a book's tables and indexes make.
+    {
+        auto c = store::Connection::open(target);
+        ASSERT_TRUE(c);
+        for (int i = 0; i < 60; ++i)
+            exec(*c, "CREATE TABLE extra" + std::to_string(i) + " (a_column_with_a_long_name TEXT, another_long_column_name BLOB, yet_another_column INTEGER)");
+    }
+    // A kill in the middle of a commit that changed the schema and many
+    // pages: some of them already in the file, the journal beside it.
+    {
+        auto c = store::Connection::open(target);
+        ASSERT_TRUE(c);
+        exec(*c, "PRAGMA cache_size = 2");
+        exec(*c, "BEGIN IMMEDIATE");
+        for (int i = 0; i < 50; ++i) exec(*c, "DROP TABLE extra" + std::to_string(i));
+        exec(*c, "CREATE TABLE filler (x BLOB)");
+        exec(*c, "INSERT INTO filler VALUES (randomblob(400000))");
+        exec(*c, "DELETE FROM ZRECORD");
+        fs::path journal = target.string() + "-journal";
+        ASSERT_TRUE(fs::exists(journal));
+        fs::copy_file(target, folder / "crashed.sqlite");
+        fs::copy_file(journal, folder / "crashed.sqlite-journal");
+        exec(*c, "ROLLBACK");
+    }
+    fs::remove(target);
+    fs::rename(folder / "crashed.sqlite", target);
+    fs::rename(folder / "crashed.sqlite-journal", target.string() + "-journal");
+
+    auto checked = store::StoreFile::checkBeforeOpen(target, {"ZRECORD"}, true);
+    ASSERT_TRUE(checked) << checked.error().message;
+    EXPECT_EQ(recordUids(target).size(), 300u);
+}
+
 TEST_F(StoreFileTest, ACandidateKeptWithAWriteAheadLogIsTakenWithARollbackJournal) {
     makeBook(candidate, "new", 5);
     {
