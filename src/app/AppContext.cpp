@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "account/signin/SignInHooks.h"
-#include "backupscreens/BackupScreens.h"
 #include "foundation/PathUtil.h"
 #include "interchange/EasyInitDataMake.h"
 #include "messages/MessageMacroLists.h"
@@ -21,7 +19,6 @@
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/controls/CommonLoadingOverlay.h"
 #include "screenkit/theme/LoadingOverlay.h"
-#include "settings/SettingMenuHooks.h"
 #include "storage/StorageInstances.h"
 #include "storage/StoreStack.h"
 
@@ -61,9 +58,6 @@ struct AppContext::Parts {
     Owned<EasyInitDataMake> dataInitialisation;
     Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
-    Owned<BackupScreens> backupScreens;
-    Owned<SettingMenuHooks> settingMenu{SettingMenuHooks::defaults()};
-    Owned<SignInHooks> signIn;
     std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>();
     AppContext* previousContext = nullptr;
     // A context starts with no services, not the outer context's: each

@@ -31,6 +31,7 @@ class DataStandIn final : public DataService {
     std::function<bool()> onFuncAutoPayment;
     std::function<bool()> onDeleteAllButCategories;
     std::function<double(const std::string& cardUid)> onCardPaymentDue;
+    std::function<bool()> onResetAllData;
 
     void reloadTheData() override { onReloadTheData ? onReloadTheData() : next_.reloadTheData(); }
     void cleanCache() override { onCleanCache ? onCleanCache() : next_.cleanCache(); }
@@ -62,6 +63,7 @@ class DataStandIn final : public DataService {
     double cardPaymentDue(const std::string& cardUid) override {
         return onCardPaymentDue ? onCardPaymentDue(cardUid) : next_.cardPaymentDue(cardUid);
     }
+    bool resetAllData() override { return onResetAllData ? onResetAllData() : next_.resetAllData(); }
 
   private:
     DataService& next_;

@@ -60,6 +60,9 @@ class LaunchTypeShell final : public ShellServices {
     void reloadViewControllerAll() override { next_.reloadViewControllerAll(); }
     void inputOutputNaviButton() override { next_.inputOutputNaviButton(); }
     bool resetDataAllNotCategory() override { return next_.resetDataAllNotCategory(); }
+    void writeReview() override { next_.writeReview(); }
+    void layoutTabBarBadge() override { next_.layoutTabBarBadge(); }
+    std::shared_ptr<ui::ViewController> tabBarController() override { return next_.tabBarController(); }
 
   private:
     ShellServices& next_;
@@ -78,6 +81,7 @@ class SyncSpy final : public SyncService {
     }
     void cloudSyncTabSelect(bool respectGap) override { next_.cloudSyncTabSelect(respectGap); }
     void cloudStart() override { next_.cloudStart(); }
+    void cloudStartReload() override { next_.cloudStartReload(); }
     void syncCompleted() override { next_.syncCompleted(); }
     void funcAutoPaymentCompletion(std::function<void(bool)> done) override {
         next_.funcAutoPaymentCompletion(std::move(done));

@@ -40,6 +40,10 @@ class AdsService {
     virtual void loadNativeAdViewTab4(BaseViewController& screen) = 0;
     // The look of a native-ad controller (4 is the tall one).
     virtual int nativeAdStyle(const ui::ViewController& nativeViewController) = 0;
+    // The house ad laid over `from` at once (the settings menu's row).
+    virtual void tabuloShow(ui::ViewController& from) = 0;
+    // The consent platform's form of privacy options.
+    virtual void presentPrivacyOptions() = 0;
 
     // The ads installed now; while none are, ones that show nothing.
     static AdsService& current();
@@ -60,4 +64,6 @@ class NoAds : public AdsService {
     bool interstitialShow() override { return false; }
     void loadNativeAdViewTab4(BaseViewController&) override {}
     int nativeAdStyle(const ui::ViewController&) override { return 0; }
+    void tabuloShow(ui::ViewController&) override {}
+    void presentPrivacyOptions() override {}
 };

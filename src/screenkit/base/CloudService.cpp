@@ -8,6 +8,10 @@ void NoCloud::syncDetal(std::function<void(bool)> done) {
     if (done) done(false);
 }
 
+void NoCloud::syncAllThen(std::function<void()> done) {
+    if (done) done();
+}
+
 void NoCloud::startSync(bool, std::function<void(bool)> done) {
     if (done) done(false);
 }

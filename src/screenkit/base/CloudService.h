@@ -15,6 +15,9 @@ class CloudService {
     // Sends the change journal; `done` learns whether it was uploaded.
     virtual void syncDetal(std::function<void(bool ok)> done) = 0;
     virtual void syncAll() = 0;
+    // A full sync of the signed-in book on an engine of its own; `done` runs
+    // once it is over, whatever it ended with.
+    virtual void syncAllThen(std::function<void()> done) = 0;
     virtual void syncPhoto() = 0;
     // One sync of the current book on the chosen strategy, listing the
     // server files first when asked; `done` learns whether it succeeded.
@@ -33,6 +36,9 @@ class CloudService {
     virtual void configLogInBox() = 0;
     virtual void deviceUpdate(std::function<void(const std::string& answer)> done) = 0;
     virtual void cloudLogOut(bool showWelcome) = 0;
+    // Tells the server the language the person chose and the locale's
+    // country.
+    virtual void userLang(const std::string& lang, const std::string& country) = 0;
     virtual void oldCloudLogRemove() = 0;
 
     // Whether the store can be rebuilt from another book's server files;
@@ -66,6 +72,7 @@ class NoCloud : public CloudService {
   public:
     void syncDetal(std::function<void(bool)> done) override;
     void syncAll() override {}
+    void syncAllThen(std::function<void()> done) override;
     void syncPhoto() override {}
     void startSync(bool, std::function<void(bool)> done) override;
     void listPhotoWithBookId(int bookId) override;
@@ -76,6 +83,7 @@ class NoCloud : public CloudService {
     void configLogInBox() override {}
     void deviceUpdate(std::function<void(const std::string&)>) override {}
     void cloudLogOut(bool) override {}
+    void userLang(const std::string&, const std::string&) override {}
     void oldCloudLogRemove() override {}
     bool canChangeBook() override { return false; }
     void changeBook(int, std::function<void(bool)> done) override;

@@ -44,14 +44,19 @@ class DataService {
     // The unpaid amount of a credit card's last settled period (the card
     // payment the entry screen prepares).
     virtual double cardPaymentDue(const std::string& cardUid) = 0;
+    // Replaces the store with a new empty one and writes the first-run
+    // data; false when the store could not be replaced (the old book
+    // stays).
+    [[nodiscard]] virtual bool resetAllData() = 0;
 
     // The data service installed now; while none is, one that does nothing.
     static DataService& current();
 };
 
 // Does nothing: no figures, nothing written or booked, nothing due, a
-// reset that has nothing to delete goes on, `done` runs at once and an
-// opened file cannot be restored. A test's stand-in starts from it.
+// reset that has nothing to delete goes on, the store is never replaced,
+// `done` runs at once and an opened file cannot be restored. A test's
+// stand-in starts from it.
 class NoData : public DataService {
   public:
     void reloadTheData() override {}
@@ -70,4 +75,5 @@ class NoData : public DataService {
     bool funcAutoPayment() override { return false; }
     bool deleteAllButCategories() override { return true; }
     double cardPaymentDue(const std::string&) override { return 0; }
+    bool resetAllData() override { return false; }
 };

@@ -239,6 +239,20 @@ class Navigator {
                                                                      const std::string& name) = 0;
     virtual std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) = 0;
 
+    // Screens the settings menu opens: the copy-paste settings, the budget
+    // settings, the main currency's editor, the backup menu, the signed-in
+    // person's page, the PC manager's guide and screen, the feedback mail
+    // (null when no mail can be written) and the open-source licences.
+    virtual std::shared_ptr<ui::ViewController> makeMessageSettings() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeBudgetSettings() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeMainCurrencyEditor() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeBackupMenu() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeMyPage() = 0;
+    virtual std::shared_ptr<ui::ViewController> makePCHelp() = 0;
+    virtual std::shared_ptr<ui::ViewController> makePCEditing() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeFeedbackMail() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAcknowledgements() = 0;
+
     // The navigator installed now; while none is (a screen tested alone, a
     // tool before the app's services), one that opens nothing.
     static Navigator& current();
@@ -331,4 +345,13 @@ class NoNavigator : public Navigator {
     }
     std::shared_ptr<ui::ViewController> makeFavouriteList() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeRepeatDisplay() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageSettings() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeBudgetSettings() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMainCurrencyEditor() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeBackupMenu() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMyPage() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makePCHelp() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makePCEditing() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeFeedbackMail() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAcknowledgements() override { return nullptr; }
 };

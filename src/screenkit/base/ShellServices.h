@@ -56,6 +56,12 @@ class ShellServices {
     // process to end at its next background; false when the book could not
     // be emptied (nothing changed).
     [[nodiscard]] virtual bool resetDataAllNotCategory() = 0;
+    // Opens the store's review page of the program.
+    virtual void writeReview() = 0;
+    // The more tab's badge follows the unread notices and the login box.
+    virtual void layoutTabBarBadge() = 0;
+    // The tab bar, over which sheets and choosers are presented (null: none).
+    virtual std::shared_ptr<ui::ViewController> tabBarController() = 0;
 
     // The shell that runs; while none does (a screen tested alone, a tool),
     // one that answers as a fresh install with nothing pending and does
@@ -87,4 +93,7 @@ class NoShellServices : public ShellServices {
     void reloadViewControllerAll() override {}
     void inputOutputNaviButton() override {}
     bool resetDataAllNotCategory() override { return false; }
+    void writeReview() override {}
+    void layoutTabBarBadge() override {}
+    std::shared_ptr<ui::ViewController> tabBarController() override { return nullptr; }
 };

@@ -12,6 +12,7 @@ class Unattached final : public SyncService {
     void cloudSync(ui::ViewController*) override {}
     void cloudSyncTabSelect(bool) override {}
     void cloudStart() override {}
+    void cloudStartReload() override {}
     void syncCompleted() override {}
     void funcAutoPaymentCompletion(std::function<void(bool)> done) override {
         if (done) done(false);

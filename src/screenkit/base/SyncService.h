@@ -20,6 +20,9 @@ class SyncService {
     virtual void cloudSyncTabSelect(bool respectGap) = 0;
     // The cloud start again (sign-in state checks, then the full sync).
     virtual void cloudStart() = 0;
+    // The shared caches and every tab's screens reload (after a sign-up's
+    // first sync).
+    virtual void cloudStartReload() = 0;
     // The follow-up of a sync that ended without error: the due recurring
     // records, then the day's automatic card payment, then the records tab
     // reloads.
