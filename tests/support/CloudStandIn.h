@@ -10,13 +10,14 @@
 #include <string>
 
 #include "platform/foundation/Installed.h"
+#include "support/QuietServices.h"
 #include "screenkit/base/CloudService.h"
 
 namespace mbtest {
 
 class CloudStandIn final : public CloudService {
   public:
-    CloudStandIn() : next_(CloudService::current()), scope_(*this) {}
+    CloudStandIn() : next_(installedOr<CloudService, NoCloud>(quiet_)), scope_(*this) {}
 
     using Done = std::function<void(bool)>;
     using ErrorDone = std::function<void(const std::string&)>;
@@ -94,6 +95,7 @@ class CloudStandIn final : public CloudService {
     }
 
   private:
+    QuietCloud quiet_;
     CloudService& next_;
     fnd::Installed<CloudService>::Scope scope_;
 };

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "platform/foundation/Installed.h"
+#include "support/QuietServices.h"
 #include "screenkit/base/DataService.h"
 
 namespace mbtest {
 
 class DataStandIn final : public DataService {
   public:
-    DataStandIn() : next_(DataService::current()), scope_(*this) {}
+    DataStandIn() : next_(installedOr<DataService, NoData>(quiet_)), scope_(*this) {}
 
     std::function<void()> onReloadTheData;
     std::function<void()> onCleanCache;
@@ -66,6 +67,7 @@ class DataStandIn final : public DataService {
     bool resetAllData() override { return onResetAllData ? onResetAllData() : next_.resetAllData(); }
 
   private:
+    QuietData quiet_;
     DataService& next_;
     fnd::Installed<DataService>::Scope scope_;
 };

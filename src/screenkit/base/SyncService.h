@@ -37,3 +37,21 @@ class SyncService {
     // nothing, books nothing and runs `done` at once.
     static SyncService& current();
 };
+
+// No shell runs: nothing syncs or books, and each `done` runs at once. Each
+// use writes an error.
+class NoSync : public SyncService {
+  public:
+    void cloudSync(ui::ViewController*) override { used(); }
+    void cloudSyncTabSelect(bool) override { used(); }
+    void cloudStart() override { used(); }
+    void cloudStartReload() override { used(); }
+    void syncCompleted() override { used(); }
+    void funcAutoPaymentCompletion(std::function<void(bool booked)> done) override;
+    void repeatDataInputCompletion(bool isSync, std::function<void()> done) override;
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
+};
