@@ -3,7 +3,7 @@
 // The screen base's services as a test installs them when it wants none of
 // the app's: each answers as its uninstalled stand-in does (nothing opens,
 // syncs, shows or is written) but writes no error, because the test chose
-// it. A `Quiet<Interface>` is the current one while it lives; the stand-ins
+// it. An `InstalledQuiet` is the current one while it lives; the stand-ins
 // that pass calls on use `installedOr` so that, before the app's wiring,
 // they pass them to a quiet one.
 
@@ -19,38 +19,21 @@
 
 namespace mbtest {
 
-class QuietNavigator : public NoNavigator {
+// An uninstalled stand-in that says nothing when used.
+template <class Uninstalled>
+class Quiet : public Uninstalled {
   protected:
     void used() const override {}
 };
-class QuietAds : public NoAds {
-  protected:
-    void used() const override {}
-};
-class QuietBackups : public NoBackups {
-  protected:
-    void used() const override {}
-};
-class QuietCloud : public NoCloud {
-  protected:
-    void used() const override {}
-};
-class QuietData : public NoData {
-  protected:
-    void used() const override {}
-};
-class QuietLifetime : public NoProgramLifetime {
-  protected:
-    void used() const override {}
-};
-class QuietShell : public NoShellServices {
-  protected:
-    void used() const override {}
-};
-class QuietSync : public NoSync {
-  protected:
-    void used() const override {}
-};
+
+using QuietNavigator = Quiet<NoNavigator>;
+using QuietAds = Quiet<NoAds>;
+using QuietBackups = Quiet<NoBackups>;
+using QuietCloud = Quiet<NoCloud>;
+using QuietData = Quiet<NoData>;
+using QuietLifetime = Quiet<NoProgramLifetime>;
+using QuietShell = Quiet<NoShellServices>;
+using QuietSync = Quiet<NoSync>;
 
 // The service installed now, or `quiet` while what answers is the
 // uninstalled stand-in `Uninstalled` (no app wired yet).
