@@ -1,6 +1,6 @@
 // Messages per second through each country parser (and the Korean parser
 // for comparison) on synthetic messages in that country's formats, with
-// the services answered from memory so that the figure is the parser's own.
+// the book answered from memory so that the figure is the parser's own.
 // The bare operation beside them: one compiled amount pattern searched in
 // each of the same messages.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include "messages/SmsParsing.h"
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsers.h"
+#include "tests/support/MessageBookStandIn.h"
 
 namespace {
 
@@ -276,18 +277,12 @@ std::vector<std::string> corpusOf(const std::vector<Message>& messages, std::siz
     return out;
 }
 
-SmsParsingServices memoryServices() {
-    SmsParsingServices s;
-    s.builtInMacroNames = [] { return std::vector<std::string>{"신한카드", "신한", "Prior"}; };
-    s.removalWords = [] { return std::vector<std::string>{}; };
-    s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
-    s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
-    s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
-    s.subCurrencyByIso = [](const std::string&) { return nullptr; };
-    s.mainCurrency = [] { return nullptr; };
-    s.isUseSubCategory = [] { return false; };
-    s.regionCode = [] { return std::string("US"); };
-    return s;
+// A book without records or currencies: the figure is the parser's own.
+mbtest::MessageBookStandIn memoryBook() {
+    mbtest::MessageBookStandIn book;
+    book.macroNames = {"신한카드", "신한", "Prior"};
+    book.region = "US";
+    return book;
 }
 
 const std::vector<Message>& formsOf(const char* parser) {
@@ -304,10 +299,10 @@ void BM_Parser(benchmark::State& state, const char* name) {
         state.SkipWithError("no such parser");
         return;
     }
-    const SmsParsingServices services = memoryServices();
+    mbtest::MessageBookStandIn book = memoryBook();
     std::size_t i = 0;
     for (auto _ : state) {
-        auto parser = entry->make(services);
+        auto parser = entry->make(book);
         entry->run(*parser, texts[i++ % texts.size()], "", "");
         benchmark::DoNotOptimize(parser->moneyMainStr());
     }
@@ -341,11 +336,10 @@ void registerAll() {
 // (instructions per message: its total over 1,000; the load of the machine
 // does not change it).
 [[gnu::noinline]] void parseMeasured(const SmsParsers::Entry& entry,
-                                     const std::vector<std::string>& texts,
-                                     const SmsParsingServices& services, std::size_t from,
-                                     std::size_t count) {
+                                     const std::vector<std::string>& texts, MessageBook& book,
+                                     std::size_t from, std::size_t count) {
     for (std::size_t i = from; i < from + count; ++i) {
-        auto parser = entry.make(services);
+        auto parser = entry.make(book);
         entry.run(*parser, texts[i % texts.size()], "", "");
         benchmark::DoNotOptimize(parser->moneyMainStr());
     }
@@ -355,12 +349,12 @@ int countInstructions(const char* name) {
     const SmsParsers::Entry* entry = SmsParsers::named(name);
     const auto texts = corpusOf(formsOf(name), 1000);
     if (!entry || texts.empty()) return 2;
-    const SmsParsingServices services = memoryServices();
+    mbtest::MessageBookStandIn book = memoryBook();
     for (std::size_t i = 0; i < 200; ++i) {
-        auto parser = entry->make(services);
+        auto parser = entry->make(book);
         entry->run(*parser, texts[i], "", "");
     }
-    parseMeasured(*entry, texts, services, 200, 1000);
+    parseMeasured(*entry, texts, book, 200, 1000);
     return 0;
 }
 

@@ -360,7 +360,7 @@ int main() {
                 return 1;
             }
             const auto t0 = steady_clock::now();
-            screen->saveButton()->tap();
+            screen->controls().btnSave->tap();
             const bool closed = settle([&] {
                 return nav->viewControllers().size() == 1 && !screen->saving() &&
                        !screen->parentViewController();
@@ -421,7 +421,7 @@ int main() {
             for (int p = 0; p < 3; ++p) screen->photos().imagePickComplete(pictures[static_cast<size_t>(p)], "bench-" + std::to_string(p));
             idle(0.5);
             const auto t0 = steady_clock::now();
-            screen->saveButton()->tap();
+            screen->controls().btnSave->tap();
             const bool closed = settle(
                 [&] {
                     return nav->viewControllers().size() == 1 && !screen->saving() &&

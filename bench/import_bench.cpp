@@ -1,9 +1,9 @@
 // The tab-separated import of 10,000 and of 100,000 expense lines (read,
 // checked against the book, saved in one transaction, the file rewritten)
-// beside one transaction of prepared inserts of the same rows on the same
-// file, in alternating rounds, on a copy of the 10k book; and a file of
-// 20,000 transfer lines (each outgoing line with its incoming one) beside
-// the inserts of both legs.
+// beside one transaction of prepared inserts of the same rows and their text
+// index entries on the same file, in alternating rounds, on a copy of the 10k
+// book; and a file of 20,000 transfer lines (each outgoing line with its
+// incoming one) beside the inserts of both legs.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -78,7 +78,8 @@ struct BareRow {
 };
 
 // The inserts a person would write: one transaction, one prepared
-// statement bound and stepped per row; answers the rows written.
+// statement bound and stepped per row and the row's text index entry;
+// answers the rows written.
 double bareInsert(const fs::path& file, const std::vector<BareRow>& data, const std::string& currencyUid,
                   int ent) {
     mb::bench::Bare bare(file, false);
@@ -90,6 +91,13 @@ double bareInsert(const fs::path& file, const std::vector<BareRow>& data, const 
                        "ZCATEGORYUID, ZCURRENCYUID, ZCONTENT, ZMEMO, ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, "
                        "ZTXUIDTRANS, ZISDEL) VALUES (?, 1, ?, ?, '2025-03-01', ?, ?, ?, ?, ?, '', ?, ?, ?, ?, 0)",
                        -1, &st, nullptr);
+    // The store's text index takes each row's texts, as the store's save
+    // does (the contents are folded already: lower-case ASCII).
+    sqlite3_stmt* text = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Z_0INOUTCOMETEXT (rowid, ZCONTENT, ZMEMO, ZSMSORIGINE) "
+                       "VALUES (last_insert_rowid(), ?, '', NULL)",
+                       -1, &text, nullptr);
     int done = 0;
     int n = 0;
     const std::string run = std::to_string(reinterpret_cast<std::uintptr_t>(st));
@@ -111,9 +119,14 @@ double bareInsert(const fs::path& file, const std::vector<BareRow>& data, const 
             sqlite3_bind_null(st, 12);
         else
             sqlite3_bind_text(st, 12, b.link.c_str(), -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_DONE) ++done;
+        bool ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
+        sqlite3_bind_text(text, 1, r.content.c_str(), -1, SQLITE_STATIC);
+        ok = ok && sqlite3_step(text) == SQLITE_DONE;
+        sqlite3_reset(text);
+        if (ok) ++done;
     }
+    sqlite3_finalize(text);
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return done;
@@ -129,7 +142,7 @@ mb::bench::Pair importPair(std::string figure, int rounds, const std::string& te
     pair.warmUp = false;
     pair.rounds = mb::bench::quick() ? 3 : rounds;
     pair.oursName = "RecoveryFile";
-    pair.bareName = "prepared inserts";
+    pair.bareName = "prepared inserts + text index";
     pair.beforeOurs = [&text, importFile] {
         std::ofstream(importFile, std::ios::binary | std::ios::trunc) << text;
     };

@@ -25,16 +25,17 @@
 #include "foundation/Config.h"
 #include "messages/MessageMacroLists.h"
 #include "messages/MessageMacroRepository.h"
-#include "platform/foundation/Installed.h"
+#include "messages/SmsParseResolver.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsParsingMulti.h"
 #include "messages/SmsRecordHints.h"
 #include "messages/SmsText.h"
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/UserDefaults.h"
+#include "storage/CachedMessageBook.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "messages/SmsParseResolver.h"
 
 namespace {
 
@@ -112,9 +113,8 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
                [] { return static_cast<double>(SmsRecordHints::gather()->textCount() > 0); },
                [&] { return static_cast<double>(!bareMap(bare).empty()); });
 
-    const auto hints = SmsRecordHints::gather();
-    SmsParsingServices services = SmsParsingServices::shared();
-    services.recordHints = [&]() -> std::shared_ptr<const SmsRecordHints> { return hints; };
+    // The book the app installs.
+    CachedMessageBook services;
     const auto map = bareMap(bare);
     static const smstext::Pattern amountPattern("([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})원");
 

@@ -1,5 +1,5 @@
 // Messages parsed per second through the Korean parser on a corpus of
-// synthetic messages, with the services answered from memory so that the
+// synthetic messages, with the book answered from memory so that the
 // figure is the parser's own. Reports p50 and p95 per message beside the
 // bare cost of one compiled pattern over the same texts.
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include "messages/parsers/SmsParsers.h"
 #include "messages/parsers/SmsParsingKor.h"
 #include "storage/Currency.h"
+#include "tests/support/MessageBookStandIn.h"
 
 namespace {
 
@@ -59,33 +60,24 @@ std::vector<std::string> corpus(std::size_t n) {
     return out;
 }
 
-SmsParsingServices memoryServices() {
-    SmsParsingServices s;
-    s.builtInMacroNames = [] {
-        return std::vector<std::string>{"KB국민카드", "신한카드", "하나카드",
-                                        "우리카드",   "삼성카드", "현대카드",
-                                        "신한",       "하나",     "기업"};
-    };
-    s.removalWords = [] { return std::vector<std::string>{}; };
-    s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
-    s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
-    s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
-    s.subCurrencyByIso = [](const std::string&) { return nullptr; };
-    s.mainCurrency = [] { return nullptr; };
-    s.isUseSubCategory = [] { return false; };
-    s.regionCode = [] { return std::string("KR"); };
-    return s;
+// A book without records or currencies: the figure is the parser's own.
+mbtest::MessageBookStandIn memoryBook() {
+    mbtest::MessageBookStandIn book;
+    book.macroNames = {"KB국민카드", "신한카드", "하나카드", "우리카드", "삼성카드",
+                       "현대카드",   "신한",     "하나",     "기업"};
+    book.region = "KR";
+    return book;
 }
 
 void BM_KoreanParser(benchmark::State& state) {
     const auto texts = corpus(1000);
-    const SmsParsingServices services = memoryServices();
+    mbtest::MessageBookStandIn book = memoryBook();
     std::vector<double> micros;
     micros.reserve(texts.size() * 4);
     std::size_t i = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        SmsParsingKor parser(services);
+        SmsParsingKor parser(book);
         parser.parsing(texts[i++ % texts.size()], "", "");
         benchmark::DoNotOptimize(parser.moneyMainStr());
         micros.push_back(
@@ -117,11 +109,10 @@ BENCHMARK(BM_OnePattern)->Unit(benchmark::kMicrosecond);
 // 1,000 in parseMeasured, for
 // `valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*parseMeasured*'`
 // (instructions per message: its total over 1,000).
-[[gnu::noinline]] void parseMeasured(const std::vector<std::string>& texts,
-                                     const SmsParsingServices& services, std::size_t from,
-                                     std::size_t count) {
+[[gnu::noinline]] void parseMeasured(const std::vector<std::string>& texts, MessageBook& book,
+                                     std::size_t from, std::size_t count) {
     for (std::size_t i = from; i < from + count; ++i) {
-        SmsParsingKor parser(services);
+        SmsParsingKor parser(book);
         parser.parsing(texts[i % texts.size()], "", "");
         benchmark::DoNotOptimize(parser.moneyMainStr());
     }
@@ -129,12 +120,12 @@ BENCHMARK(BM_OnePattern)->Unit(benchmark::kMicrosecond);
 
 int countInstructions() {
     const auto texts = corpus(1000);
-    const SmsParsingServices services = memoryServices();
+    mbtest::MessageBookStandIn book = memoryBook();
     for (std::size_t i = 0; i < 200; ++i) {
-        SmsParsingKor parser(services);
+        SmsParsingKor parser(book);
         parser.parsing(texts[i], "", "");
     }
-    parseMeasured(texts, services, 200, 1000);
+    parseMeasured(texts, book, 200, 1000);
     return 0;
 }
 
@@ -143,7 +134,7 @@ int countInstructions() {
 // intake's country rules choose in several regions and the text after the
 // issuer rule, so that two builds can be compared on the same messages.
 int dumpFields() {
-    const SmsParsingServices services = memoryServices();
+    mbtest::MessageBookStandIn book = memoryBook();
     std::string line;
     while (std::getline(std::cin, line)) {
         std::string text;
@@ -155,7 +146,7 @@ int dumpFields() {
                 text += line[i];
             }
         }
-        SmsParsingKor parser(services);
+        SmsParsingKor parser(book);
         parser.parsing(text, "", "");
         const double day = parser.dpDate() ? parser.dpDate()->timeIntervalSince1970() : -1;
         std::cout << parser.moneyMainStr() << '\t' << parser.mainContentStr() << '\t'

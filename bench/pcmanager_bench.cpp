@@ -37,6 +37,7 @@
 #include "pcmanager/PcManagerService.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/StoreStack.h"
+#include "tests/support/PcManagerHostStandIn.h"
 
 namespace {
 using namespace mb::bench;
@@ -364,7 +365,8 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     const double from = start.timeIntervalSinceReferenceDate(),
                  to = end.timeIntervalSinceReferenceDate();
 
-    PcManagerService service(*Program::stack(), {});
+    mbtest::PcManagerHostStandIn host(*Program::stack());
+    PcManagerService service(*Program::stack(), host);
     if (service.start(0, "127.0.0.1") != http::HttpServer::StartError::None) {
         std::cerr << "the server does not start\n";
         return;

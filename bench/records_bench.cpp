@@ -47,7 +47,6 @@
 #include "platform/foundation/Uuid.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordSums.h"

@@ -48,7 +48,6 @@
 #include "online/CloudCore.h"
 #include "online/CloudRequest.h"
 #include "online/CloudSettings.h"
-#include "online/CloudUiSeam.h"
 #include "online/CurrencyRateClient.h"
 #include "online/NetworkUtil.h"
 #include "online/SyncCore.h"
@@ -59,6 +58,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "cloudfake/FakeCloud.h"
+#include "support/MacroListsStandIn.h"
+#include "support/SyncUiStandIn.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -572,10 +573,9 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
     CurrencyRateClient::setServerBase(cloud->base());
     CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
     CloudSettings::setDeviceLogBase(cloud->base());
-    auto completed = std::make_shared<int>(0);
-    auto failed = std::make_shared<int>(0);
-    CloudUiSeam::shared().syncCompleted = [completed] { ++*completed; };
-    CloudUiSeam::shared().showToast = [failed](const std::string&) { ++*failed; };
+    // A sync ends in a completion or a toast; no macro lists in these books.
+    auto ui = std::make_shared<mbtest::SyncUiStandIn>();
+    mbtest::MacroListsStandIn macroLists;
 
     auto a = std::make_shared<SyncDevice>();
     auto b = std::make_shared<SyncDevice>();
@@ -616,14 +616,15 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         runMainUntil(sent);
         const auto uploaded = std::chrono::steady_clock::now();
         useDevice(*b);
-        const int before = *completed;
+        const int before = ui->completed;
         bool synced = false;
         SyncCore::sharedSyncCore().syncAll();
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-        const int failures = *failed;
-        while (*completed == before && *failed == failures && std::chrono::steady_clock::now() < end)
+        const std::size_t failures = ui->toasts.size();
+        while (ui->completed == before && ui->toasts.size() == failures &&
+               std::chrono::steady_clock::now() < end)
             fnd::RunLoop::main().runOnce(0.01);
-        synced = *completed > before;
+        synced = ui->completed > before;
         phases->emplace_back(
             std::chrono::duration<double>(uploaded - start).count(),
             std::chrono::duration<double>(std::chrono::steady_clock::now() - uploaded).count());
@@ -658,7 +659,6 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         StoreStack::setShared(nullptr);
         d->stack.reset();
     }
-    CloudUiSeam::shared() = CloudUiSeam{};
     NetworkUtil::stopCheckNetwork();
     CloudSettings::setApiBaseSource(nullptr);
     CloudSettings::setDeviceLogBase(std::nullopt);

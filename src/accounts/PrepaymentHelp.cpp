@@ -170,7 +170,7 @@ void PrepaymentHelp::viewDidLayoutSubviews() {
 std::shared_ptr<ui::Image> PrepaymentHelp::pictureOf(int row) const {
     if (row < 0 || row >= static_cast<int>(arrayNames.size())) return nullptr;
     const std::string& name = arrayNames[row][2];
-    return name.empty() ? nullptr : ui::Image::named(name);
+    return name.empty() ? nullptr : AppTheme::imageForLook(name);
 }
 
 int PrepaymentHelp::numberOfRowsInSection(ui::TableView&, int) {

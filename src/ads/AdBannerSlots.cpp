@@ -4,6 +4,7 @@
 #include "ads/UMPUtil.h"
 #include "foundation/Config.h"
 #include "foundation/UserSettings.h"
+#include "foundation/UserSettingsConsent.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -76,9 +77,8 @@ void AdBannerSlots::startAppLovinMobileAdsSDK() {
     if (!Config::isAppFree()) return;
     auto& networks = ads::AdNetworks::shared();
     networks.startAppLovin(AdUnits::AppLovinSdkKey(), kAppLovinMediation);
-    const auto& p = UserSettings::providers();
-    const bool gdpr = p.isGDPRUser && p.isGDPRUser();
-    networks.setAppLovinHasUserConsent(gdpr && p.appLovingConset && p.appLovingConset());
+    UserSettingsConsent& consent = UserSettingsConsent::current();
+    networks.setAppLovinHasUserConsent(consent.isGDPRUser() && consent.appLovingConset());
 }
 
 std::shared_ptr<BannerAdView> AdBannerSlots::adBannerView(ui::ViewController& screen,

@@ -4,7 +4,6 @@
 #include "ads/NativeViewController.h"
 #include "ads/TabuloAdViewController.h"
 #include "ads/UMPUtil.h"
-#include "foundation/UserSettings.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
@@ -19,10 +18,6 @@ constexpr double kConsentWaitSeconds = 2;
 }
 
 std::shared_ptr<AdBannerSlots> install() {
-    auto& settings = UserSettings::providers();
-    settings.appTrackingStatusString = [] { return AppTrackingUtil::appTrackingStatusString(); };
-    settings.isGDPRUser = [] { return UMPUtil::isGDPRUser(); };
-    settings.appLovingConset = [] { return UMPUtil::appLovingConset(); };
     return std::make_shared<AdBannerSlots>();
 }
 

@@ -2,13 +2,15 @@
 
 #include <memory>
 
+#include "ads/AdsUserConsent.h"
 #include "platform/foundation/Installed.h"
 #include "screenkit/base/AdsService.h"
 
 class AdBannerSlots;
 
 // The app's ads over one set of banner slots, made by the ads subsystem.
-// Installed as the current ads while it lives; the app context owns the
+// Installed as the current ads while it lives, with the ads layer's
+// tracking and consent answers for the settings; the app context owns the
 // program's one from the wiring of the app's services on.
 class AppAds final : public AdsService {
   public:
@@ -33,6 +35,8 @@ class AppAds final : public AdsService {
     AdBannerSlots& slots() { return *slots_; }
 
   private:
+    AdsUserConsent consent_;
+    fnd::Installed<UserSettingsConsent>::Scope consentScope_{consent_};
     std::shared_ptr<AdBannerSlots> slots_;
     // The records tab starts the ads at most once per run.
     std::shared_ptr<bool> consentStarted_ = std::make_shared<bool>(false);

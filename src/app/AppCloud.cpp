@@ -8,7 +8,7 @@
 #include "online/CloudErrorText.h"
 #include "online/CloudLog.h"
 #include "online/CurrencyRateClient.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/SyncCore.h"
 #include "platform/foundation/Log.h"
 
@@ -101,7 +101,7 @@ void AppCloud::changeBook(int bookId, std::function<void(bool ok)> done) {
         if (!flushed || SyncCore::hasUnsentChanges() || !CurrentUser::setCurrentBook(bookId)) {
             fnd::Log::warning(kAppCloudTag, "the book was not changed");
             const net::Error failure = CloudErrorText::errorSimple();
-            if (auto& toast = CloudUiSeam::shared().showToast) toast(CloudErrorText::errorMsg(&failure));
+            SyncUi::current().showToast(CloudErrorText::errorMsg(&failure));
             if (done) done(false);
             return;
         }

@@ -2,13 +2,6 @@
 
 #include <optional>
 
-#include "foundation/PathUtil.h"
-#include "interchange/EasyInitDataMake.h"
-#include "messages/MessageMacroLists.h"
-#include "messages/SmsParsingMulti.h"
-#include "messages/SmsParsingServices.h"
-#include "online/CloudUiSeam.h"
-#include "platform/foundation/Installed.h"
 #include "app/AppAds.h"
 #include "app/AppBackups.h"
 #include "app/AppCloud.h"
@@ -16,9 +9,16 @@
 #include "app/AppData.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
+#include "app/AppSyncUi.h"
+#include "foundation/PathUtil.h"
+#include "interchange/EasyInitDataMake.h"
+#include "messages/MessageMacroLists.h"
+#include "messages/SmsParsingMulti.h"
+#include "platform/foundation/Installed.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/controls/CommonLoadingOverlay.h"
 #include "screenkit/theme/LoadingOverlay.h"
+#include "storage/CachedMessageBook.h"
 #include "storage/StorageInstances.h"
 #include "storage/StoreStack.h"
 
@@ -54,11 +54,12 @@ struct AppContext::Parts {
     // which storage cannot name.
     MessageMacroLists macroLists;
     fnd::Installed<MessageMacroSource>::Scope macroListsScope{macroLists};
-    Owned<SmsParsingServices> parsing{SmsParsingServices::fromCache()};
+    // The book the message parsers read.
+    CachedMessageBook messageBook;
+    fnd::Installed<MessageBook>::Scope messageBookScope{messageBook};
     Owned<EasyInitDataMake> dataInitialisation;
-    Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
-    std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>();
+    std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>(messageBook);
     AppContext* previousContext = nullptr;
     // A context starts with no services, not the outer context's: each
     // answers with its no-app stand-in until the app's is made.
@@ -82,6 +83,7 @@ struct AppContext::Parts {
     };
     InstalledSlot<LoadingOverlay, NoLoadingOverlay, CommonLoadingOverlay> loading;
     InstalledSlot<CloudSyncRequests, NoCloudSyncRequests, AppCloudSync> cloudSync;
+    InstalledSlot<SyncUi, NoSyncUi, AppSyncUi> syncUi;
 };
 
 namespace {
@@ -123,6 +125,7 @@ void AppContext::installScreenServices() {
     parts_->lifetime.make();
     parts_->loading.install();
     parts_->cloudSync.install();
+    parts_->syncUi.install();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

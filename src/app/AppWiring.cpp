@@ -29,7 +29,6 @@
 #include "online/CloudLog.h"
 #include "online/CloudSettings.h"
 #include "online/CurrencyRateClient.h"
-#include "online/CloudUiSeam.h"
 #include "online/SyncCore.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/MyFavViewController.h"
@@ -46,11 +45,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "storage/AssetRepository.h"
 #include "storage/BudgetRepository.h"
-#include "screenkit/base/ProgressViewController.h"
 #include "ads/SyncAdOrgViewController.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
@@ -136,83 +133,11 @@ void installDataInitialisation() {
     };
 }
 
-// The sync engine: the shell's hooks and storage's seam call it, and its
-// progress sheet shows over the tab bar.
-std::shared_ptr<ProgressViewController>& syncProgressSheet() {
-    static std::shared_ptr<ProgressViewController> sheet;
-    return sheet;
-}
-
-void installSync() {
-    CloudUiSeam& ui = CloudUiSeam::shared();
-    ui.showLoadingQuiet = [] { CommonView::ShowLoadingWaiting("", false, false); };
-    ui.reloadAfterSync = [] {
-        CommonData::ReloadTheData();
-        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->reloadViewControllerAll();
-    };
-    ui.syncCompleted = [] {
-        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->syncCompleted();
-    };
-    ui.presentProgress = [] {
-        quentaAppDelegate* app = quentaAppDelegate::shared();
-        if (!app || !app->tabBarViewController()) return;
-        auto sheet = std::make_shared<ProgressViewController>();
-        sheet->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-        syncProgressSheet() = sheet;
-        app->tabBarViewController()->presentViewController(sheet, false);
-    };
-    ui.progressValue = [](int total, int done) {
-        if (auto& sheet = syncProgressSheet()) sheet->setProgressValue(total, done);
-    };
-    ui.progressComplete = [] {
-        if (auto& sheet = syncProgressSheet()) sheet->progressComplete();
-    };
-    ui.dismissProgress = [] {
-        auto sheet = std::move(syncProgressSheet());
-        syncProgressSheet() = nullptr;
-        if (sheet && sheet->presentingViewController()) sheet->dismissViewControllerAnimated(false);
-    };
-}
-
-// The cloud client's needs of the screens (the shell's own are AppCloud's).
+// The cloud client's server address (its needs of the screens are
+// AppSyncUi's, the shell's own AppCloud's).
 void installCloud() {
     // The cloud and the exchange-rate client share one server address.
     CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
-    CloudUiSeam& ui = CloudUiSeam::shared();
-    ui.showToast = [](const std::string& text) { CommonView::ShowToastView(text); };
-    ui.showLoading = [] { CommonView::ShowLoadingWaiting(); };
-    ui.hideLoading = [] { CommonView::HideLoadingWaiting(); };
-    ui.showAlertOverTabs = [](const std::string& message, const std::string& button,
-                              std::function<void()> tapped) {
-        quentaAppDelegate* app = quentaAppDelegate::shared();
-        std::shared_ptr<ui::ViewController> over;
-        if (app && app->tabBarViewController()) {
-            auto& tabs = *app->tabBarViewController();
-            if (tabs.presentedViewController()) tabs.dismissViewControllerAnimated(false);
-            over = tabs.selectedViewController();
-            if (over && over->presentedViewController()) {
-                over->dismissViewControllerAnimated(false);
-            } else if (auto navi = std::dynamic_pointer_cast<ui::NavigationController>(over)) {
-                if (auto visible = navi->visibleViewController();
-                    visible && visible->presentedViewController())
-                    visible->dismissViewControllerAnimated(false);
-            }
-        }
-        CommonView::ShowNewAlert(over, message, "", button,
-                                 [tapped = std::move(tapped)](int) {
-                                     if (tapped) tapped();
-                                 });
-    };
-    ui.settingDefaultData = [] {
-        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->settingDefaultData();
-    };
-    ui.rebuildScreens = [] {
-        if (quentaAppDelegate* app = quentaAppDelegate::shared()) {
-            app->initNavigationViewController();
-            app->reloadViewControllerAll();
-        }
-    };
-    installSync();
 }
 
 }  // namespace
@@ -231,23 +156,6 @@ void installServices() {
     installDataInitialisation();
     installSettingMenu();
     installCloud();
-}
-
-std::vector<std::string> unwiredHooks() {
-    std::vector<std::string> names;
-    const CloudUiSeam& cloudUi = CloudUiSeam::shared();
-    if (!cloudUi.showToast) names.emplace_back("CloudUiSeam.showToast");
-    if (!cloudUi.showAlertOverTabs) names.emplace_back("CloudUiSeam.showAlertOverTabs");
-    if (!cloudUi.rebuildScreens) names.emplace_back("CloudUiSeam.rebuildScreens");
-    return names;
-}
-
-void logUnwiredHooks() {
-    const auto names = unwiredHooks();
-    if (names.empty()) return;
-    std::string line = std::to_string(names.size()) + " hooks unwired:";
-    for (const auto& name : names) line += " " + name;
-    fnd::Log::warning("wiring", line);
 }
 
 }  // namespace AppWiring

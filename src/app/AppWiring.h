@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 // Connects the shell's hooks and the lower layers' seams to the real
 // services of the subsystems built so far: the shared cache, the first-run
 // macros and tags, the loading overlay and the macro lists of the cache.
@@ -15,8 +12,4 @@ void installServices();
 // The alternate icons the settings menu's chooser offers (installServices
 // calls it).
 void installSettingMenu();
-// The hooks still empty ("CloudUiSeam.showToast", …), and the one
-// log line that names them (start-up writes it in debug builds).
-std::vector<std::string> unwiredHooks();
-void logUnwiredHooks();
 }

@@ -315,9 +315,6 @@ int run(int argc, char** argv) {
     AppWiring::installServices();
     auto app = std::make_shared<quentaAppDelegate>(context);
     app->didFinishLaunchingWithOptions();
-#ifndef NDEBUG
-    AppWiring::logUnwiredHooks();
-#endif
     if (!app->storeStack()->managedObjectContext()) {
         const auto& why = app->storeStack()->openError();
         tellPerson(mayOpenWindow,

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AppContext.h"
+#include "app/AppPcManagerHost.h"
 #include "app/DelegateShell.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/ProgramLifetime.h"
@@ -447,18 +448,9 @@ void quentaAppDelegate::appChangeTheme() {
 
 PcManagerService& quentaAppDelegate::pcManager() {
     if (!pcManager_) {
-        PcManagerService::Hooks hooks;
-        hooks.sumAssetAll = [this] { sumAssetAll(); };
-        hooks.cloudSync = [this] { cloudSync(nullptr); };
-        hooks.webFolder = fnd::Bundle::mainBundle().bundlePath() / "korvane";
-        hooks.newFileUploaded = [this](const std::string& name) {
-            const bool replaced = bool(stack_->newFileUploaded(name));
-            DataService::current().reloadTheData();
-            refreshPassObject();
-            return replaced;
-        };
-        hooks.bookLocked = [this] { return !isPassWordPass_; };
-        pcManager_ = std::make_unique<PcManagerService>(*stack_, std::move(hooks));
+        pcManagerHost_ = std::make_unique<AppPcManagerHost>(*this);
+        pcManager_ = std::make_unique<PcManagerService>(
+            *stack_, *pcManagerHost_, fnd::Bundle::mainBundle().bundlePath() / "korvane");
     }
     return *pcManager_;
 }

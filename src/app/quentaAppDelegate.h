@@ -27,6 +27,7 @@ class DelegateShell;
 class Etc;
 class MyTabBarController;
 class PasscodeScreen;
+class AppPcManagerHost;
 class PcManagerService;
 class SmsParsingMulti;
 class StoreStack;
@@ -114,6 +115,10 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::shared_ptr<ui::ViewController> appVisibleViewController();
     void appVisibleViewControllerReload();
     void reloadViewControllerAll();
+    // After a sync: the same but for the records tab's root, which the store
+    // change reloads once the synced rows are in the shared cache (and which
+    // reloads whenever it appears).
+    void reloadViewControllersAfterSync();
     // The records tab's root must reload at the next reloadViewControllerAll
     // (a sync download sets it).
     bool isFirstTabReload() const { return isFirstTabReload_; }
@@ -229,6 +234,8 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     const std::shared_ptr<SmsParsingMulti>& smsParsingMulti() const { return smsParsingMulti_; }
 
   private:
+    // The visible screen of each tab; the records tab's root only when asked.
+    void reloadVisibleScreens(bool recordsRootToo);
     // The steps of the launch, in order.
     void makeWindowFollowingTheApplicationState();
     void carryOverOldSettings();
@@ -286,5 +293,6 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::optional<double> lastBackgroudEnterTime_;
     std::optional<double> macroLastUpdateDate_;
     // After stack_: the server goes before the store it reads.
+    std::unique_ptr<AppPcManagerHost> pcManagerHost_;
     std::unique_ptr<PcManagerService> pcManager_;
 };

@@ -193,13 +193,21 @@ void quentaAppDelegate::appVisibleViewControllerReload() {
 }
 
 void quentaAppDelegate::reloadViewControllerAll() {
+    reloadVisibleScreens(true);
+}
+
+void quentaAppDelegate::reloadViewControllersAfterSync() {
+    reloadVisibleScreens(false);
+}
+
+void quentaAppDelegate::reloadVisibleScreens(bool recordsRootToo) {
     try {
         for (int tab : {0, 1, 3}) {
             auto nav = navi(tab);
             if (!nav) continue;
-            if (auto s =
-                    std::dynamic_pointer_cast<BaseViewController>(nav->visibleViewController()))
-                s->reloadViewController();
+            auto s = std::dynamic_pointer_cast<BaseViewController>(nav->visibleViewController());
+            if (!s || (!recordsRootToo && dynamic_cast<RecordsTabRoot*>(s.get()))) continue;
+            s->reloadViewController();
         }
         if (auto nav = navi(2)) {
             auto visible = nav->visibleViewController();

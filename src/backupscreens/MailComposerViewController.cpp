@@ -84,7 +84,7 @@ std::string MailComposerViewController::getEmailBodyForReportSmsBug() {
         // The report shows the message as the entry form would read it: the
         // typed result, and the category the resolver guesses from the book.
         const SmsParseResult read = parse->result();
-        SmsParseResolver resolver(helper.services());
+        SmsParseResolver resolver(helper.book());
         const SmsResolvedParse resolved = resolver.resolve(read, read.message);
         doType = read.kind.code();
         if (resolved.cateObject) category = resolved.cateObject->Name();

@@ -149,8 +149,8 @@ void BudgetChartViewController::showChart() {
     arrayBarData.clear();
     chartView->selectedDayInt = selectedDayInt;
     const auto day = DateHelper::dateFromInt(dayCalcInt).value_or(fnd::Date::now());
-    arrayPeriod = Util::createArrayPeriod(day, pageType, dpType,
-                                          mb::PeriodSettings::shared().appStartDay, true);
+    arrayPeriod = Util::createChartPeriods(day, pageType, dpType,
+                                           mb::PeriodSettings::shared().appStartDay, true);
     const auto categories = summedCategories();
     auto budget = budgetModel.budget();
     const int totalType = budget ? budget->totalTypeInt() : 0;

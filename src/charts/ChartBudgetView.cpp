@@ -41,8 +41,10 @@ int ChartBudgetView::dataCount() const {
 }
 
 double ChartBudgetView::getContentWidthChart() const {
-    return std::max(dataCount() * columnWidth() + 2 * kSidePadding, frame().width());
+    return wholeColumnsWidth(dataCount() * columnWidth() + 2 * kSidePadding);
 }
+
+double ChartBudgetView::columnsStart() const { return kSidePadding; }
 
 double ChartBudgetView::lineValue(std::size_t i) const {
     return arrayLineData && i < arrayLineData->size() ? (*arrayLineData)[i] : 0;

@@ -52,6 +52,7 @@ class ChartBudgetView : public ChartStrip {
     double budgetAmount() const { return budgetAmount_; }
     double amount() const { return amount_; }
     double getContentWidthChart() const override;
+    double columnsStart() const override;
     // The line point and the top of the bar of point i, in the strip.
     ui::Point pointAt(std::size_t i) const;
     double barTop(std::size_t i) const;

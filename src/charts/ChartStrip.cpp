@@ -172,11 +172,24 @@ void ChartStrip::addNavigationButtons(double cw) {
     }
 }
 
+double ChartStrip::wholeColumnsWidth(double natural) const {
+    const double w = frame().width(), W = columnWidth(), s = columnsStart();
+    if (natural <= w) return w;
+    return s + std::ceil((natural - w - s) / W) * W + w;
+}
+
 void ChartStrip::movePointOfChart(double x, bool animated) {
     const double cw = getContentWidthChart();
     const double limit = std::max(0.0, cw - frame().width());
+    x = std::clamp(x, 0.0, limit);
+    if (x > 0 && x < limit) {
+        const double W = columnWidth(), s = columnsStart();
+        double edge = s + std::round((x - s) / W) * W;
+        if (edge > limit) edge -= W;
+        x = std::max(0.0, edge);
+    }
     scroll_->setContentSize({cw, frame().height()});
-    scroll_->setContentOffset({std::clamp(x, 0.0, limit), 0}, animated);
+    scroll_->setContentOffset({x, 0}, animated);
     ++countScrollMove_;
 }
 

@@ -36,6 +36,8 @@ class ChartStrip : public ui::View {
     int dpStartDay = 1;
 
     virtual double getContentWidthChart() const = 0;
+    // Where the first period's column begins in the strip's content.
+    virtual double columnsStart() const = 0;
     // Selects the period holding the day and scrolls to it; a day outside
     // the periods asks the owner for periods around it and, 0.2 s later,
     // shows the end (page type 0) or the start (2) of the new strip.
@@ -79,7 +81,12 @@ class ChartStrip : public ui::View {
                                         ui::Color color, double minimumScale,
                                         const ui::Rect& frame);
     void addNavigationButtons(double cw);
+    // Scrolls to x, moved to the nearest column edge so that no period at
+    // the strip's left edge is cut (the start and the end stay as they are).
     void movePointOfChart(double x, bool animated);
+    // The content width, at least `natural`, whose end begins at a column
+    // edge: the last page shows whole periods from the strip's left edge.
+    double wholeColumnsWidth(double natural) const;
     // One period before the first (tag 0) or after the last (tag 1), by
     // the edge period's own type; empty periods give nothing.
     int dayBeyondEdge(int tag) const;

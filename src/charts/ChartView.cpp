@@ -93,8 +93,10 @@ double ChartView::plotHeight() const {
 
 double ChartView::getContentWidthChart() const {
     const double n = static_cast<double>(dataArray.size());
-    return std::max(n * columnWidth() + 2 * trendPadding(), frame().width());
+    return wholeColumnsWidth(n * columnWidth() + 2 * trendPadding());
 }
+
+double ChartView::columnsStart() const { return pointAt(0).x - columnWidth() / 2; }
 
 double ChartView::offsetOf(double v) const {
     return top_ == bottom_ ? 0 : (v - bottom_) * plotHeight() / (top_ - bottom_);
@@ -129,7 +131,7 @@ std::vector<EasyDate> ChartView::periodsAround(int dayInt, int dpType, int pageT
     dpType_ = dpType;
     dayCalcInt_ = dayInt;
     auto day = DateHelper::dateFromInt(dayInt).value_or(fnd::Date::now());
-    return Util::createArrayPeriod(day, pageType, dpType, dpStartDay, true);
+    return Util::createChartPeriods(day, pageType, dpType, dpStartDay, true);
 }
 
 void ChartView::AccountForChart(const std::string& assetUid, int dpType, int dayInt, int pageType) {

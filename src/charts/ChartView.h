@@ -69,6 +69,7 @@ class ChartView : public ChartStrip {
 
     int dpType() const { return dpType_; }
     double getContentWidthChart() const override;
+    double columnsStart() const override;
     // Where point i is drawn (in the strip's content).
     ui::Point pointAt(std::size_t i) const;
     // Card bars: the top of bar i (in the strip's content).

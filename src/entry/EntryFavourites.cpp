@@ -37,8 +37,8 @@ void EntryFavourites::favButtonSelected() {
         if (!s) return;
         s->setReopenMarker("");
         if (!fav) return;
-        s->didTabBtnCancelFee();
-        s->feeDisable();
+        s->amounts().didTabBtnCancelFee();
+        s->amounts().feeDisable();
         s->favourites().transferDataFromFav(fav);
     });
 }
@@ -63,9 +63,9 @@ void EntryFavourites::saveShownAsFavourite() {
     FavRepository::FavValues lookup{
         {"doType", store::Value(storedKind.code())},
         {"assetUid", store::Value(form_.accountUid())},
-        {"memo", store::Value(form_.memoView()->text())},
-        {"payee", store::Value(form_.contentField()->text())},
-        {"amountSub", store::Value(form_.amountInCurrency())},
+        {"memo", store::Value(form_.controls().memoTextView->text())},
+        {"payee", store::Value(form_.controls().content->text())},
+        {"amountSub", store::Value(form_.amounts().amountInCurrency())},
         {"currencyUid", currency ? store::Value(currency->uid()) : store::Value()},
     };
     if (form_.kind().isIncomeOrExpense())
@@ -91,10 +91,10 @@ void EntryFavourites::saveShownAsFavourite() {
         } else {
             fav->setCategoryUid(form_.categoryUid());
         }
-        fav->setMemo(form_.memoView()->text());
-        fav->setPayee(form_.contentField()->text());
+        fav->setMemo(form_.controls().memoTextView->text());
+        fav->setPayee(form_.controls().content->text());
         fav->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
-        fav->setAmountSub(form_.amountInCurrency());
+        fav->setAmountSub(form_.amounts().amountInCurrency());
         fav->setDoType(storedKind.code());
     }
     fav->setMark(form_.mark());

@@ -127,18 +127,18 @@ void EntryPaste::methodForPaste() {
     draft.smsOrigine = message;
     form_.fillRows(draft);
     // No message read: the amount row stays blank.
-    if (!r) form_.amountRow()->setTitle(std::string());
+    if (!r) form_.amounts().blankAmount();
     form_.keepMessage(draft);
 
-    form_.continueButton()->setHidden(true);
-    const auto& save = form_.saveButton();
+    form_.controls().btnContinue->setHidden(true);
+    const auto& save = form_.controls().btnSave;
     const int n = queue.getCountSms();
     if (queue.smsParsingType == 1) {
         if (n >= 2) {
             save->setTitle(savedTitle(n));
             form_.drawSkipBtn(text("skip_text"));
         } else {
-            if (const auto& skip = form_.skipButton()) {
+            if (const auto& skip = form_.controls().skipBtn) {
                 skip->setHidden(true);
                 skip->setTag(0);
             }
@@ -146,7 +146,7 @@ void EntryPaste::methodForPaste() {
         }
     } else if (n >= 1) {
         form_.drawSkipBtn(text("skip_text"));
-        if (const auto& skip = form_.skipButton()) skip->setHidden(false);
+        if (const auto& skip = form_.controls().skipBtn) skip->setHidden(false);
         save->setTitle(n >= 2 ? savedTitle(n) : text("save_short_text"));
     }
 
@@ -157,7 +157,7 @@ void EntryPaste::methodForPaste() {
     const std::optional<fnd::Date> when = r ? r->dateWithTime() : std::nullopt;
     form_.dpSelectedDate(when);
     form_.dpSelectedTime(when);
-    form_.doneDividReaction(r ? r->instalment : 0);
+    form_.schedule().doneDividReaction(r ? r->instalment : 0);
 
     if (!r || !resolved.isPastOverlap) return;
     std::string shown = r->message;
@@ -197,9 +197,9 @@ void EntryPaste::viewExchange() {
     ui::View::animate(0.5, [] {});
     fnd::RunLoop::main().after(0.2, [weak] {
         auto s = weak.lock();
-        if (!s || !s->scroller()) return;
-        s->scroller()->removeFromSuperview();
-        s->view()->addSubview(s->scroller());
+        if (!s || !s->controls().scrollView) return;
+        s->controls().scrollView->removeFromSuperview();
+        s->view()->addSubview(s->controls().scrollView);
     });
 }
 

@@ -112,7 +112,7 @@ void EntryPhotos::photoImageViewFrame() {
     widthPhotoView_ = Config::IS_IPAD() ? 400 : width - 40;
     photoHeight_ = Config::IS_IPAD() ? 150 : 120 * (ui::Screen::mainScreen().bounds().width() / 320);
     const auto kept = keptPhotos();
-    const double memoBottom = form_.memoLineView()->frame().maxY();
+    const double memoBottom = form_.controls().memoLine->frame().maxY();
     if (kept.empty()) {
         photoView_->setFrame({(width - widthPhotoView_) / 2, memoBottom + 4, widthPhotoView_, 0});
     } else {

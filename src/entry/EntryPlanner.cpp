@@ -63,11 +63,11 @@ int EntryPlanner::getInstallIndex(const InOutCome* record) {
 bool EntryPlanner::applyInstalmentShare(const InOutCome* target, RecordDraft& draft,
                                              double& s, double& m, bool convertedShown) {
     if (months_ <= 0 || (target && !target->cardDivideMonthStr().empty())) return false;
-    const auto currency = form_.currency() ? form_.currency() : mb::CurrencySettings::shared().mainCurrency;
+    const auto currency = form_.amounts().currency() ? form_.amounts().currency() : mb::CurrencySettings::shared().mainCurrency;
     const InstalmentShare share =
-        instalmentShare(form_.amountInCurrency(), months_, currency ? currency->point() : 0);
+        instalmentShare(form_.amounts().amountInCurrency(), months_, currency ? currency->point() : 0);
     s = month_ == 1 ? share.first : share.other;
-    m = convertedShown ? form_.amountInMain() / months_ : s * (currency ? currency->rate() : 1);
+    m = convertedShown ? form_.amounts().amountInMain() / months_ : s * (currency ? currency->rate() : 1);
     // The first month names the plan after itself (planUid_ is set
     // once it is written).
     draft.plan = RecordDraft::PlanMonth{kPlanMark, planUid_,
@@ -203,12 +203,12 @@ void EntryPlanner::_funcRepeatDataSave(fnd::Date date) {
     rule->setAssetUid(form_.accountUid());
     rule->setToAssetUid(transfer ? std::optional<std::string>(form_.toAccountUid()) : std::nullopt);
     rule->setCategoryUid(transfer ? std::nullopt : std::optional<std::string>(form_.categoryUid()));
-    rule->setAmountSub(form_.amountInCurrency());
-    const auto currency = form_.currency() ? form_.currency() : mb::CurrencySettings::shared().mainCurrency;
+    rule->setAmountSub(form_.amounts().amountInCurrency());
+    const auto currency = form_.amounts().currency() ? form_.amounts().currency() : mb::CurrencySettings::shared().mainCurrency;
     rule->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
     rule->setMark(form_.mark());
-    rule->setMemo(form_.memoView()->text());
-    rule->setPayee(form_.contentField()->text());
+    rule->setMemo(form_.controls().memoTextView->text());
+    rule->setPayee(form_.controls().content->text());
     rule->setDoType((transfer ? mb::RecordKind::TransferOut : form_.kind()).code());
     rule->setIsDel(0);
 

@@ -1,17 +1,10 @@
-// The entry screen's kind tabs, the account and category rows with their
-// picker, and a transfer's fee row.
+// The entry screen's kind tabs and the account and category rows.
 
-#include "screenkit/base/Navigator.h"
 #include "entry/MoneyInputViewCon.h"
-#include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/NavigationController.h"
 #include "storage/Asset.h"
-#include "storage/TransferLegs.h"
-#include "storage/CalcCurrency.h"
-#include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
@@ -35,20 +28,13 @@ Captions captionsOf(mb::RecordKind kind) {
     return {"inout_edit_lable2", "category"};
 }
 
-// The picker list the category row opens for a kind.
-int categoryListOf(mb::RecordKind kind) {
-    if (kind.isIncome() || kind.isBalanceIncrease()) return Picker::IncomeCategories;
-    if (kind.isTransferChoice()) return Picker::ReceivingAccount;
-    return Picker::ExpenseCategories;
-}
-
 }  // namespace
 
 // ---- kind tabs
 
 void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
     doType = mb::RecordKind::fromCode(tab.tag());
-    if (doType.isIncomeOrExpense()) feeDisable();
+    if (doType.isIncomeOrExpense()) amounts_->feeDisable();
     _modifySubFunc();
     topSegmentActionDetail(doType);
     std::weak_ptr<MoneyInputViewCon> weak = self();
@@ -62,8 +48,11 @@ void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
 }
 
 void MoneyInputViewCon::topSegmentActionDetail(mb::RecordKind kind) {
-    categoryId.clear();
-    controls_.cateBtn->setTitle(std::string());
+    // The category goes; a transfer's receiving account is kept for a
+    // switch back, and the row shows it again then.
+    draft_.categoryUid.clear();
+    auto kept = kind == mb::RecordKind::TransferChoice ? CommonData::assetByUid(draft_.toAssetUid) : nullptr;
+    controls_.cateBtn->setTitle(kept ? kept->NicName() : std::string());
     doType = kind;
     const Captions captions = captionsOf(kind);
     controls_.accBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.account), labelWidth);
@@ -98,118 +87,27 @@ void MoneyInputViewCon::layOutBtnInOutTrans() {
 
 // ---- account and category rows
 
-void MoneyInputViewCon::inputAssetModalView(ui::Control& row) {
-    _modifySubFunc();
-    int list = Picker::Account;
-    if (row.tag() == Tag::CategoryRow) {
-        if (!doType.isIncomeOrExpense() && !doType.isTransferChoice() &&
-            !doType.isBalanceDifference())
-            doType = mb::RecordKind::Expense;
-        list = categoryListOf(doType);
-        closeOpenAction(Editor::CategoryPicker);
-    } else {
-        closeOpenAction(Editor::AccountPicker);
-    }
-    if (!cateAccSelectView)
-        cateAccSelectView = CateAccSelectView::initCateAccSeleViewType(list, self());
-    cateAccSelectView->cateAccRestart(list, view());
-    if (Config::IS_IPHONE_5() && row.tag() == Tag::CategoryRow && inputOrderType == 1 &&
-        !controls_.feeBtn->isHidden())
-        reOffsetScroll(controls_.cateBtn, controls_.btnSave, cateAccSelectView, 90, 30);
-}
-
-void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main,
-                                          const store::ObjectPtr& sub) {
-    auto account = [](const store::ObjectPtr& o) { return std::dynamic_pointer_cast<Asset>(o); };
-    auto category = [](const store::ObjectPtr& o) {
-        return std::dynamic_pointer_cast<CategoryMO>(o);
-    };
-    switch (code) {
-        case Picker::Account:
-        case Picker::GroupAccount:
-            if (auto a = account(code == Picker::Account ? main : sub)) {
-                controls_.accBtn->setTitle(a->NicName());
-                assetId = a->uid();
-            }
-            break;
-        case Picker::ReceivingAccount:
-        case Picker::GroupReceivingAccount:
-            if (auto a = account(code == Picker::ReceivingAccount ? main : sub)) {
-                controls_.cateBtn->setTitle(a->NicName());
-                assetInId = a->uid();
-            }
-            break;
-        case Picker::IncomeCategories:
-        case Picker::ExpenseCategories:
-            if (auto c = category(main)) {
-                if (auto s = category(sub)) {
-                    categoryId = s->uid();
-                    controls_.cateBtn->setTitle(c->Name() + "/" + s->Name());
-                } else {
-                    categoryId = c->uid();
-                    controls_.cateBtn->setTitle(c->Name());
-                }
-            }
-            break;
-        case Picker::CategoryRowToggled:
-            if (auto c = category(main)) {
-                categoryId = c->uid();
-                controls_.cateBtn->setTitle(c->Name());
-            }
-            // The panel stays open for the sub-categories.
-            return;
-        default:
-            break;
-    }
-    blankOpenView();
-    if ((code == Picker::Account || code == Picker::GroupAccount) && doType == mb::RecordKind::TransferChoice)
-        showFeeByAsset();
-    viewWillLayoutSubviews();
-}
-
-void MoneyInputViewCon::doneCateAccViewChangeAction(CateAccSelectView& panel) {
-    auto nav = navigationController();
-    auto& shell = Navigator::current();
-    std::shared_ptr<ui::ViewController> screen;
-    const int type = panel.inputType;
-    if (type == Picker::Account || type == Picker::ReceivingAccount) {
-        screen = shell.makeAccountSettingList();
-        if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
-    } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        screen = shell.makeCategoryEdit(type == Picker::ExpenseCategories);
-        if (screen) addStr = "addCategory";
-    }
-    if (nav && screen) nav->pushViewController(screen, true);
-}
-
-void MoneyInputViewCon::doneCateAccAddSelect(int type) {
-    auto nav = navigationController();
-    auto& shell = Navigator::current();
-    std::shared_ptr<ui::ViewController> screen;
-    if (type == Picker::Account || type == Picker::ReceivingAccount) {
-        screen = shell.makeAccountAdd();
-        if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
-    } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        screen = shell.makeCategoryAdd(type == Picker::ExpenseCategories);
-        if (screen) addStr = "addCategory";
-    }
-    if (nav && screen) nav->pushViewController(screen, true);
-}
-
-void MoneyInputViewCon::didHideCateAccSelectView(CateAccSelectView&) {
-    closeOpenAction(Editor::AllClosed);
-}
-
 void MoneyInputViewCon::assetTypeButtonSelected(const std::shared_ptr<Asset>& asset) {
     if (!asset) return;
     controls_.accBtn->setTitle(asset->NicName());
-    assetId = asset->uid();
+    draft_.assetUid = asset->uid();
+}
+
+void MoneyInputViewCon::receivingAccountSelected(const std::shared_ptr<Asset>& asset) {
+    if (!asset) return;
+    controls_.cateBtn->setTitle(asset->NicName());
+    draft_.toAssetUid = asset->uid();
+}
+
+void MoneyInputViewCon::categorySelected(const std::string& uid, const std::string& title) {
+    draft_.categoryUid = uid;
+    controls_.cateBtn->setTitle(title);
 }
 
 void MoneyInputViewCon::didTabBtnTransChange() {
-    std::swap(assetId, assetInId);
-    auto from = CommonData::assetByUid(assetId);
-    auto to = CommonData::assetByUid(assetInId);
+    std::swap(draft_.assetUid, draft_.toAssetUid);
+    auto from = CommonData::assetByUid(draft_.assetUid);
+    auto to = CommonData::assetByUid(draft_.toAssetUid);
     controls_.accBtn->setTitle(from ? from->NicName() : std::string());
     controls_.cateBtn->setTitle(to ? to->NicName() : std::string());
     _modifySubFunc();
@@ -225,63 +123,4 @@ bool MoneyInputViewCon::isChangedTxAssetCurrency(const InOutCome& record,
         return currency ? currency->uid() : std::string();
     };
     return currencyOf(record.assetUid()) != currencyOf(newAssetUid);
-}
-
-// ---- fee row
-
-void MoneyInputViewCon::feeSelect() {
-    closeOpenAction(Editor::AllClosed);
-    controls_.feeBtn->setHidden(!controls_.feeBtn->isHidden());
-    controls_.btnCancelFee->setHidden(controls_.feeBtn->isHidden());
-    emptyDivide();
-    viewWillLayoutSubviews();
-}
-
-void MoneyInputViewCon::feeDisable() {
-    controls_.feeBtn->setHidden(true);
-}
-
-void MoneyInputViewCon::didTabBtnFeeEnable() {
-    if (doType == mb::RecordKind::TransferChoice) feeSelect();
-}
-
-void MoneyInputViewCon::didTabBtnCancelFee() {
-    feeMoney = 0;
-    controls_.feeBtn->setTitle(std::string());
-    feeSelect();
-    controls_.btnCancelFee->setHidden(true);
-    viewWillLayoutSubviews();
-}
-
-void MoneyInputViewCon::showFeeInable() {
-    controls_.btnFeeEnable->setHidden(true);
-    controls_.btnFeeEnable->layer().borderColor = AppTheme::textLight();
-    if (moneyInputBackType == Back::RecurringRule || repeatType != 0 || doType != mb::RecordKind::TransferChoice)
-        return;
-    if (plans_->months() == 0) controls_.btnFeeEnable->setHidden(!controls_.feeBtn->isHidden());
-    controls_.btnFeeEnable->setTitleColor(controls_.feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal());
-    controls_.btnFeeEnable->layer().borderColor =
-        controls_.feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal();
-}
-
-void MoneyInputViewCon::showFeeByAsset() {
-    // Only the latest such leg is needed, so only it is fetched (an
-    // account's whole history can be large).
-    if (auto newest = inOutComeRepository->newestTransferInFrom(assetId, assetInId))
-        showFee(newest);
-}
-
-void MoneyInputViewCon::showFee(const Record& record) {
-    auto fee = record ? TransferLegs(*inOutComeRepository).feeWithInOutCome(*record) : nullptr;
-    if (fee && doType == mb::RecordKind::TransferChoice) {
-        feeSelect();
-        feeCurrency = currencyRepository->getCurrencyByUid(fee->currencyUid());
-        controls_.feeBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), feeCurrency.get()));
-        feeMoney = fee->amountSub();
-        lastFee = fee;
-        return;
-    }
-    feeMoney = 0;
-    controls_.feeBtn->setTitle(std::string());
-    feeDisable();
 }

@@ -12,39 +12,12 @@
 
 using namespace mb::entry;
 
-namespace {
-
-std::shared_ptr<Currency> mainCurrency() {
-    return mb::CurrencySettings::shared().mainCurrency;
-}
-
-}  // namespace
-
 ui::Color MoneyInputViewCon::selectedDoTypeColor() const {
     return MoneyInputView::kindColour(doType);
 }
 
 ui::Color MoneyInputViewCon::saveButtonTextColor() const {
     return MoneyInputView::saveTextColour(doType);
-}
-
-void MoneyInputViewCon::layoutViewCurrencyRateAmount() {
-    if (!isViewLoaded()) return;
-    const auto current = thisCurrency ? thisCurrency : mainCurrency();
-    const auto main = mainCurrency();
-    const bool keypadShowing =
-        moneyCalcView && moneyCalcView->isShowed && moneyCalcView->tag() == Tag::AmountRow;
-    const bool shown = current && main && current->uid() != main->uid() && repeatType == 0 &&
-                       (mainMoney != 0 || keypadShowing);
-    controls_.viewCurrencyRate->setHidden(!shown);
-    controls_.viewCurrencyAmount->setHidden(!shown);
-    if (!shown) return;
-    controls_.viewCurrencyRate->currency = main;
-    controls_.viewCurrencyRate->value = mainCurrencyRate;
-    controls_.viewCurrencyRate->showRate();
-    controls_.viewCurrencyAmount->currency = main;
-    controls_.viewCurrencyAmount->value = mainAmount;
-    controls_.viewCurrencyAmount->show();
 }
 
 void MoneyInputViewCon::drawSkipBtn(const std::string& title) {
@@ -84,7 +57,7 @@ MoneyInputView::Shown MoneyInputViewCon::shownOnControls() {
     shown.repeatActive = repeatType != 0 || plans_->months() > 0;
     shown.shownRecord = modiType == Mode::Show && moneyInputBackType != Back::RecurringRule;
     shown.touched = modifyToggle != 0;
-    shown.marked = importantInt != 0;
+    shown.marked = draft_.mark != 0;
     shown.memoEditing = moneyInputButtonType == Editor::MemoKeyboard;
     shown.editor = moneyInputButtonType;
     shown.placePhotos = [this] {
@@ -98,10 +71,10 @@ MoneyInputView::Shown MoneyInputViewCon::shownOnControls() {
 void MoneyInputViewCon::viewWillLayoutSubviews() {
     BaseViewController::viewWillLayoutSubviews();
     if (!controls_.scrollView) return;
-    layoutViewCurrencyRateAmount();
+    amounts_->layoutLines();
     controls_.paint(shownOnControls());
     layOutBtnInOutTrans();
-    showFeeInable();
+    amounts_->showFeeInable();
 
     // A card exception, a prepayment and a shown instalment record repeat
     // nothing.
@@ -117,5 +90,5 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     viewFilterTextHidden(true);
 
     controls_.markOpenRow(shownOnControls());
-    layoutViewCurrencyRateAmount();
+    amounts_->layoutLines();
 }

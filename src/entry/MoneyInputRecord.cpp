@@ -1,5 +1,5 @@
-// Showing a stored record's plan, a stored rule; copying, deleting and the
-// card payment.
+// Showing a stored record's plan, the rows from a draft, a stored rule and
+// the card payment.
 
 #include <cmath>
 
@@ -44,20 +44,8 @@ namespace Back = mb::entry::Back;
 
 namespace {
 
-constexpr double kCopyCurlSeconds = 0.4;
-constexpr double kCopyDelay = 0.01;
-
 using LocalizedText::text;
 using LocalizedText::bundleText;
-
-bool isPlanRecord(const InOutCome& record) {
-    return fnd::text::intValue(record.cardDivideMonth()) >= 10001 &&
-           !record.cardDivideUid().empty();
-}
-
-std::string dayText(const InOutCome& record) {
-    return record.Date() ? DateHelper::stringWithFormat(*record.Date(), "yyyyMMdd") : std::string();
-}
 
 }  // namespace
 
@@ -88,7 +76,7 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
             total += r->amountSub();
             if (k > plans_->month()) rest += r->amountSub();
         }
-        const Currency* c = thisCurrency.get();
+        const Currency* c = amounts_->currency().get();
         controls_.lblInstallmentDes->setText(
             fnd::format("%@   %@", text("left_amount") + " " + CalcCurrency::showMoneyByCurrecy(0, rest, c),
                         fnd::format("%@ : %@", text("stats_user_total"),
@@ -108,31 +96,28 @@ void MoneyInputViewCon::fillRows(const RecordDraft& draft) {
         auto account = CommonData::assetByUid(uid);
         return account ? account->NicName() : std::string();
     };
-    assetId = draft.assetUid;
-    controls_.accBtn->setTitle(nickname(assetId));
+    draft_.assetUid = draft.assetUid;
+    controls_.accBtn->setTitle(nickname(draft_.assetUid));
     if (transfer) {
-        assetInId = draft.toAssetUid;
-        controls_.cateBtn->setTitle(nickname(assetInId));
+        draft_.toAssetUid = draft.toAssetUid;
+        controls_.cateBtn->setTitle(nickname(draft_.toAssetUid));
     } else {
-        categoryId = draft.categoryUid;
-        controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+        draft_.categoryUid = draft.categoryUid;
+        controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(draft_.categoryUid));
     }
-    importantInt = draft.mark;
-    controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    draft_.mark = draft.mark;
+    controls_.importBtn->setTitleColor(draft_.mark ? AppTheme::Label() : AppTheme::icon());
     controls_.content->setText(draft.content);
     controls_.memoTextView->setText(draft.memo);
-    thisCurrency = draft.currency ? draft.currency : mb::CurrencySettings::shared().mainCurrency;
-    mainMoney = draft.amountSub;
-    mainAmount = draft.amount;
-    mainCurrencyRate = draft.currency ? draft.currency->rate() : 1;
-    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    amounts_->take(draft);
+    amounts_->showAmount();
 }
 
 void MoneyInputViewCon::keepMessage(const RecordDraft& draft) {
-    smsOrigine = draft.smsOrigine;
-    smsParseContents = draft.smsParseContents;
-    cardTimeStampStr = draft.cardTimeStampStr;
-    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") controls_.lblOrgSms->setText(smsOrigine);
+    draft_.smsOrigine = draft.smsOrigine;
+    draft_.smsParseContents = draft.smsParseContents;
+    draft_.cardTimeStampStr = draft.cardTimeStampStr;
+    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") controls_.lblOrgSms->setText(draft_.smsOrigine);
 }
 
 void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft) {
@@ -145,7 +130,7 @@ void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft
         return;
     }
     fillRows(*draft);
-    showFeeByAsset();
+    amounts_->showFeeByAsset();
     viewWillLayoutSubviews();
 }
 
@@ -169,171 +154,23 @@ void MoneyInputViewCon::modifyRepeatCashData() {
     viewWillLayoutSubviews();
 }
 
-// ---- copying
-
-void MoneyInputViewCon::copyAndInput() {
-    std::weak_ptr<MoneyInputViewCon> weak = self();
-    auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [](int) {});
-    sheet->textTitle = text("do_copy_title");
-    sheet->arrayNames = {text("copy_today"), text("copy_date_at")};
-    sheet->isNotDismiss = true;
-    const auto last = Util::getUserDefaultStandard("LastTxCopyType");
-    sheet->settingSelectedIndex(static_cast<int>(last.integerValue()));
-    std::weak_ptr<HActionSheet> weakSheet = sheet;
-    sheet->setDoneAction([weak, weakSheet] {
-        auto s = weak.lock();
-        auto sh = weakSheet.lock();
-        if (!s || !sh) return;
-        const int chosen = std::max(0, sh->selectedIndex());
-        Util::setUserDefaultStandard("LastTxCopyType", static_cast<int64_t>(chosen));
-        sh->hide();
-        ui::View::animate(kCopyCurlSeconds, [] {}, [weak, chosen](bool) {
-            fnd::RunLoop::main().after(kCopyDelay, [weak, chosen] {
-                if (auto s2 = weak.lock()) s2->copyComplete(chosen == 0);
-            });
-        });
-    });
-    presentViewController(sheet, false);
-}
-
-void MoneyInputViewCon::copyComplete(bool today) {
-    Util::setUserDefaultStandard("isToDayTxCopyDate", today);
-    auto nav = navigationController();
-    if (!nav) return;
-    auto copy = initInput(Mode::Copy, mb::RecordKind::Expense, Back::Normal, modiInOutCome);
-    auto stack = nav->viewControllers();
-    for (auto& screen : stack)
-        if (screen.get() == this) screen = copy;
-    nav->setViewControllers(stack, false);
-}
-
-// ---- deleting
-
-void MoneyInputViewCon::dataDeleteButton() {
-    if (!modiInOutCome) return;
-    auto payee = CommonData::assetByUid(modiInOutCome->toAssetUid());
-    const bool automaticPayment =
-        payee && !assetId.empty() && payee->cardAssetUid() == assetId &&
-        modiInOutCome->memo().find(bundleText("Automatic Payment")) != std::string::npos;
-    if (!automaticPayment) {
-        dataDelete();
-        return;
-    }
-    std::weak_ptr<MoneyInputViewCon> weak = self();
-    const std::string warning = bundleText(
-        "If you delete an automatic payment, the unpaid amount will be automatically charged "
-        "again.");
-    CommonView::ActionSheetShowStr(
-        self(), {text("delete_text"), text("config_title")}, warning, controls_.btnDelete,
-        [weak](int index) {
-            auto s = weak.lock();
-            if (!s) return;
-            if (index == 0) {
-                if (s->doType == mb::RecordKind::TransferChoice && !s->moveDeleteModifyFunc()) {
-                    s->deleteFailed();
-                    return;
-                }
-                SyncService::current().cloudSync(s.get());
-                s->backButtonSelected();
-            } else if (index == 1) {
-                s->goCardAssetAdd();
-            }
-        });
-}
-
-void MoneyInputViewCon::dataDelete() {
-    auto record = modiInOutCome;
-    if (!record) return;
-    std::vector<Record> plan;
-    if (isPlanRecord(*record)) plan = inOutComeRepository->getInOutComeByCardDivideUid(record->cardDivideUid());
-    std::weak_ptr<MoneyInputViewCon> weak = self();
-    if (plan.size() < 2) {
-        CommonView::ShowNewAlert(self(), text("popup_message8"), text("no_text"), text("yes_text"),
-                                 [weak](int answer) {
-                                     auto s = weak.lock();
-                                     if (s && answer == 1) s->deleteTx();
-                                 });
-        return;
-    }
-    CommonView::ActionSheetShowStr(
-        self(), {text("delete_all_text"), text("delete_text")}, text("inout_edit_lable8"),
-        controls_.btnDelete, [weak, plan, record](int index) {
-            auto s = weak.lock();
-            if (!s) return;
-            if (index == 0) {
-                // Every month goes, or none.
-                auto deleted = RecordWriter().change("deleteWithInOutCome", [&] {
-                    for (const auto& r : plan)
-                        if (!s->inOutComeRepository->deleteWithInOutCome(r)) return false;
-                    return true;
-                });
-                if (!deleted) {
-                    s->deleteFailed();
-                    return;
-                }
-                s->backButtonSelected();
-                ShellServices::current().setCashbookDate(dayText(*record));
-                SyncService::current().cloudSync(s.get());
-            } else if (index == 1) {
-                s->deleteTx();
-            }
-        });
-}
-
-void MoneyInputViewCon::deleteTx() {
-    auto record = modiInOutCome;
-    if (!record) return;
-    ShellServices::current().setCashbookDate(dayText(*record));
-    // Both legs of a transfer go in one transaction.
-    auto deleted = RecordWriter().change("deleteWithInOutCome", [&] {
-        return doType == mb::RecordKind::TransferChoice ? moveDeleteModifyFunc()
-                                        : inOutComeRepository->deleteWithInOutCome(record);
-    });
-    if (!deleted) {
-        deleteFailed();
-        return;
-    }
-    if (doType == mb::RecordKind::TransferChoice) {
-        moveOppositeData.reset();
-        modiInOutCome.reset();
-    }
-    backButtonSelected();
-    SyncService::current().cloudSync(this);
-}
-
-bool MoneyInputViewCon::moveDeleteModifyFunc() {
-    if (moveOppositeData && !inOutComeRepository->deleteWithInOutCome(moveOppositeData)) return false;
-    return !modiInOutCome || inOutComeRepository->deleteWithInOutCome(modiInOutCome);
-}
-
-void MoneyInputViewCon::deleteFailed() {
-    CommonView::ShowToastView(text("inout_delete_fail"));
-}
-
-void MoneyInputViewCon::goCardAssetAdd() {
-    if (!modiInOutCome) return;
-    auto nav = navigationController();
-    if (!nav) return;
-    if (auto editor = Navigator::current().makeAccountEdit(modiInOutCome->toAssetUid())) nav->pushViewController(editor, true);
-}
-
 // ---- card payment
 
 void MoneyInputViewCon::moveCardAsset(int mode) {
     auto card = selectedAsset;
     if (!card) return;
-    thisCurrency = currencyRepository->getCurrencyByUid(card->currencyUid());
-    if (!thisCurrency) thisCurrency = mb::CurrencySettings::shared().mainCurrency;
+    std::optional<double> due;
+    if (mode == Mode::CardPayment) due = std::fabs(DataService::current().cardPaymentDue(card->uid()));
+    amounts_->setCardPayment(currencyRepository->getCurrencyByUid(card->currencyUid()), due);
     auto from = assetRepository->assetByUidNotDelete(card->cardAssetUid());
-    assetId = from ? from->uid() : std::string();
-    assetInId = card->uid();
+    draft_.assetUid = from ? from->uid() : std::string();
+    draft_.toAssetUid = card->uid();
     controls_.accBtn->setTitle(from ? from->NicName() : std::string());
     controls_.cateBtn->setTitle(card->NicName());
-    if (mode == Mode::CardPayment) {
-        mainMoney = std::fabs(DataService::current().cardPaymentDue(card->uid()));
-        mainAmount = mainMoney * (thisCurrency ? thisCurrency->rate() : 1);
-    }
     controls_.content->setText(text("inout_edit_lable11"));
-    controls_.amoBtn->setTitle(mainMoney != 0 ? funcDpMoney(mainMoney, thisCurrency.get()) : std::string());
+    if (amounts_->amountInCurrency() != 0)
+        amounts_->showAmount();
+    else
+        amounts_->blankAmount();
     viewWillLayoutSubviews();
 }

@@ -1,5 +1,4 @@
-// The entry screen's save: the blank-field walk, the draft of what the form
-// shows (RecordWriter writes it), and what happens when the store refuses
+// The entry screen's save: the draft of what the form shows (RecordWriter writes it), and what happens when the store refuses
 // the write.
 
 #include "screenkit/base/SyncService.h"
@@ -12,7 +11,6 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
-#include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -39,92 +37,7 @@ std::shared_ptr<Currency> mainCurrency() {
     return mb::CurrencySettings::shared().mainCurrency;
 }
 
-int decimalsOf(const Currency* currency) {
-    return currency ? currency->point() : 0;
-}
-
 }  // namespace
-
-// ---- the blank-field walk
-
-bool MoneyInputViewCon::isRowBlank(const PlaceholderButton& row) const {
-    return row.title(ui::ControlState::Normal).value_or("").empty();
-}
-
-std::string MoneyInputViewCon::blankOpenView() {
-    if (inputOrderType == 1)
-        return doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(false)
-                                        : blankOpenViewInPupOrderType1(false);
-    return blankOpenViewInPupOrderType0(false);
-}
-
-std::string MoneyInputViewCon::blankOpenViewInPupOrderType0(bool saveForm) {
-    return blankWalk({BlankStepKind::Account, BlankStepKind::Category, BlankStepKind::Amount,
-                      BlankStepKind::Fee, BlankStepKind::Content},
-                     saveForm, false);
-}
-
-std::string MoneyInputViewCon::blankOpenViewInPupOrderType1(bool saveForm) {
-    return blankWalk({BlankStepKind::Amount, BlankStepKind::Category, BlankStepKind::Account,
-                      BlankStepKind::Fee, BlankStepKind::Content},
-                     saveForm, true);
-}
-
-std::string MoneyInputViewCon::blankOpenViewInPupOrderType1_1(bool saveForm) {
-    return blankWalk({BlankStepKind::Amount, BlankStepKind::Account, BlankStepKind::Category,
-                      BlankStepKind::Fee, BlankStepKind::Content},
-                     saveForm, true);
-}
-
-std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm,
-                                         bool amountFirst) {
-    for (BlankStepKind step : steps) {
-        switch (step) {
-            // A save never passes a blank account or category, also while its
-            // picker is the open editor.
-            case BlankStepKind::Account:
-                if (isRowBlank(*controls_.accBtn) &&
-                    (saveForm || moneyInputButtonType != Editor::AccountPicker)) {
-                    inputAssetModalView(*controls_.accBtn);
-                    return "blankAsset";
-                }
-                break;
-            case BlankStepKind::Category:
-                if (isRowBlank(*controls_.cateBtn) &&
-                    (saveForm || moneyInputButtonType != Editor::CategoryPicker)) {
-                    inputAssetModalView(*controls_.cateBtn);
-                    return "blankCate";
-                }
-                break;
-            case BlankStepKind::Amount:
-                // The amount-first walks leave a blank amount to the save.
-                if (saveForm && amountFirst) break;
-                if (isRowBlank(*controls_.amoBtn) && moneyInputButtonType != Editor::AmountKeypad) {
-                    inputMoneyModalView();
-                    return "blankMoney";
-                }
-                break;
-            case BlankStepKind::Fee:
-                if (isRowBlank(*controls_.feeBtn) && moneyInputButtonType != Editor::FeeKeypad &&
-                    !controls_.feeBtn->isHidden()) {
-                    inputMoneyModalView2();
-                    return "blankFeeMoney";
-                }
-                break;
-            case BlankStepKind::Content:
-                if (!controls_.content->text().empty()) {
-                    closeOpenAction(Editor::AllClosed);
-                    return {};
-                }
-                if (!saveForm) {
-                    closeOpenAction(Editor::ContentKeyboard);
-                    controls_.content->becomeFirstResponder();
-                }
-                return "blankContent";
-        }
-    }
-    return {};
-}
 
 // ---- the save button
 
@@ -133,15 +46,10 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
     // nothing, so two quick presses never write two records.
     if (isSavePending_) return;
     if (moneyInputButtonType == Editor::AmountKeypad || moneyInputButtonType == Editor::FeeKeypad) {
-        if (moneyCalcView) moneyCalcView->hide();
+        amounts_->hideKeypad();
         closeOpenAction(Editor::AllClosed);
     }
-    std::string blank;
-    if (inputOrderType == 1)
-        blank = doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(true)
-                                         : blankOpenViewInPupOrderType1(true);
-    else
-        blank = blankOpenViewInPupOrderType0(true);
+    const std::string blank = blankWalk_->openFirstBlank(true);
     if (blank == "blankAsset" || blank == "blankCate") {
         const bool transfer = doType == mb::RecordKind::TransferChoice;
         CommonView::ShowToastViewByType(transfer                ? kToastBlankTransfer
@@ -235,11 +143,7 @@ bool MoneyInputViewCon::forAlertFuncSave() {
 // ---- writing the record
 
 std::shared_ptr<Currency> MoneyInputViewCon::recordCurrency() const {
-    return thisCurrency ? thisCurrency : mainCurrency();
-}
-
-double MoneyInputViewCon::roundedMain(double value) const {
-    return Util::getAmountByMaximumFractionDigits(value, decimalsOf(mainCurrency().get()));
+    return amounts_->currency() ? amounts_->currency() : mainCurrency();
 }
 
 std::string MoneyInputViewCon::draftContent() const {
@@ -254,7 +158,8 @@ std::string MoneyInputViewCon::draftContent() const {
 }
 
 RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
-    RecordDraft draft;
+    // What the rows hold, with what the other controls show.
+    RecordDraft draft = draft_;
     const bool transfer = doType == mb::RecordKind::TransferChoice;
     draft.kind = transfer ? mb::RecordKind::TransferOut : doType;
     // A recurring rule's record is always a new one; a shown record is
@@ -262,11 +167,9 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     if (modifyToggle != 0 && moneyInputBackType != Back::RecurringRule && modiInOutCome)
         draft.record = modiInOutCome;
     draft.otherLeg = moveOppositeData;
-    draft.smsOrigine = smsOrigine;
-    draft.smsParseContents = smsParseContents;
 
-    double s = mainMoney;
-    double m = mainAmount;
+    double s = amounts_->amountInCurrency();
+    double m = amounts_->amountInMain();
     const bool convertedShown = !controls_.viewCurrencyAmount->isHidden();
     const bool shared = plans_->applyInstalmentShare(draft.record.get(), draft, s, m, convertedShown);
     if (!convertedShown && !shared) {
@@ -275,23 +178,17 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     }
     draft.amountSub = s;
     draft.amount = m;
-    draft.currency = thisCurrency;
-    if (modiType == Mode::Show)
-        draft.shownRatios = RecordDraft::ShownRatios{orgMainCurrencyRate, orgAssetCurrencyRate};
+    draft.currency = amounts_->currency();
+    if (modiType == Mode::Show) draft.shownRatios = amounts_->shownRatios();
 
     draft.date = date;
-    draft.assetUid = assetId;
-    if (transfer)
-        draft.toAssetUid = assetInId;
-    else
-        draft.categoryUid = categoryId;
+    // A transfer has a receiving account, the others a category.
+    (transfer ? draft.categoryUid : draft.toAssetUid).clear();
     draft.memo = controls_.memoTextView->text();
-    draft.mark = importantInt;
     draft.content = draftContent();
     draft.tagUids = controls_.tagView->arrayTag();
-    draft.cardTimeStampStr = moneyInputBackType == Back::Paste ? cardTimeStampStr : std::string();
-    if (!controls_.feeBtn->isHidden()) draft.fee = RecordDraft::Fee{feeMoney, feeCurrency};
-    draft.shownFee = lastFee;
+    if (moneyInputBackType != Back::Paste) draft.cardTimeStampStr.clear();
+    if (!controls_.feeBtn->isHidden()) draft.fee = RecordDraft::Fee{amounts_->feeAmount(), amounts_->feeCurrency()};
     if (withPhotos) draft.photos = photos_->all();
     return draft;
 }

@@ -124,13 +124,17 @@ void MoneyInputView::buildKindTabs(const std::shared_ptr<MoneyInputViewCon>& for
 
 void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, double labelWidth) {
     const auto& me = form;
+    std::weak_ptr<MoneyInputViewCon> weak = me;
     dayBtn = makeRow(0, text("inout_edit_lable1"), labelWidth);
     dayBtn->setAccessibilityLabel(text("inout_edit_lable1"));
     btnTimeSelect = iconButton(kGlyphTime, 14);
     btnTimeSelect->setAccessibilityLabel(text("setting_time_input"));
-    btnTimeSelect->addTarget(me, &MoneyInputViewCon::didTabBtnTimeSelect,
-                             ui::ControlEvents::TouchUpInside);
-    dayBtn->addTarget(me, &MoneyInputViewCon::funcDayButton, ui::ControlEvents::TouchUpInside);
+    btnTimeSelect->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->schedule().didTabBtnTimeSelect();
+    }, ui::ControlEvents::TouchUpInside);
+    dayBtn->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->schedule().funcDayButton();
+    }, ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnTimeSelect);
     btnRepeat = std::make_shared<CommonButton>();
     auto repeatIcon = std::make_shared<ui::Label>();
@@ -142,8 +146,9 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     btnRepeat->addSubview(repeatIcon);
     btnRepeat->setTitle(text("inout_edit_button1"));
     btnRepeat->setAccessibilityLabel(text("inout_edit_button1"));
-    btnRepeat->addTarget(me, &MoneyInputViewCon::repeatBtnSelected,
-                         ui::ControlEvents::TouchUpInside);
+    btnRepeat->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->schedule().repeatBtnSelected();
+    }, ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnRepeat);
     lblInstallment = std::make_shared<ui::Label>();
     lblInstallment->setHidden(true);
@@ -154,43 +159,48 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     scrollView->addSubview(lblInstallmentDes);
 
     accBtn = makeRow(mb::entry::Tag::AccountRow, text("inout_edit_lable2"), labelWidth);
-    accBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
-                      ui::ControlEvents::TouchUpInside);
+    accBtn->addAction([weak](ui::Control& row) {
+        if (auto s = weak.lock()) s->picker().open(row);
+    }, ui::ControlEvents::TouchUpInside);
     cateBtn = makeRow(mb::entry::Tag::CategoryRow, text("category"), labelWidth);
-    cateBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
-                       ui::ControlEvents::TouchUpInside);
+    cateBtn->addAction([weak](ui::Control& row) {
+        if (auto s = weak.lock()) s->picker().open(row);
+    }, ui::ControlEvents::TouchUpInside);
     amoBtn = makeRow(mb::entry::Tag::AmountRow, text("inout_edit_lable4"), labelWidth);
-    amoBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView,
-                      ui::ControlEvents::TouchUpInside);
+    amoBtn->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().openAmountKeypad();
+    }, ui::ControlEvents::TouchUpInside);
     btnFeeEnable = std::make_shared<CommonButton>();
     btnFeeEnable->setTitle(text("input_transfer_fee"));
     btnFeeEnable->setAccessibilityLabel(text("input_transfer_fee"));
     btnFeeEnable->layer().borderWidth = 1;
     btnFeeEnable->layer().cornerRadius = 5;
     btnFeeEnable->setHidden(true);
-    btnFeeEnable->addTarget(me, &MoneyInputViewCon::didTabBtnFeeEnable,
-                            ui::ControlEvents::TouchUpInside);
+    btnFeeEnable->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().didTabBtnFeeEnable();
+    }, ui::ControlEvents::TouchUpInside);
     amoBtn->addSubview(btnFeeEnable);
-    std::weak_ptr<MoneyInputViewCon> weak = me;
     viewCurrencyAmount = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::ConvertedAmountLine);
+        if (auto s = weak.lock()) s->amounts().openRateKeypad(mb::entry::Tag::ConvertedAmountLine);
     });
     viewCurrencyAmount->setHidden(true);
     amoBtn->addSubview(viewCurrencyAmount);
     viewCurrencyRate = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::RateLine);
+        if (auto s = weak.lock()) s->amounts().openRateKeypad(mb::entry::Tag::RateLine);
     });
     viewCurrencyRate->setHidden(true);
     scrollView->addSubview(viewCurrencyRate);
 
     feeBtn = makeRow(mb::entry::Tag::FeeRow, text("input_transfer_fee"), labelWidth);
     feeBtn->setHidden(true);
-    feeBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView2,
-                      ui::ControlEvents::TouchUpInside);
+    feeBtn->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().openFeeKeypad();
+    }, ui::ControlEvents::TouchUpInside);
     btnCancelFee = iconButton(kGlyphClear, 18);
     btnCancelFee->setHidden(true);
-    btnCancelFee->addTarget(me, &MoneyInputViewCon::didTabBtnCancelFee,
-                            ui::ControlEvents::TouchUpInside);
+    btnCancelFee->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().didTabBtnCancelFee();
+    }, ui::ControlEvents::TouchUpInside);
     feeBtn->addSubview(btnCancelFee);
     btnTransChange = iconButton(kGlyphSwap, 16);
     btnTransChange->setHidden(true);
@@ -206,8 +216,9 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     content->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
     content->addTarget(me, &MoneyInputViewCon::textFieldDoneEditing,
                        ui::ControlEvents::EditingDidEndOnExit);
-    content->addTarget(me, &MoneyInputViewCon::textFieldDidChange,
-                       ui::ControlEvents::EditingChanged);
+    content->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->suggestions().contentTyped();
+    }, ui::ControlEvents::EditingChanged);
     contentBtn->addSubview(content);
     importBtn = iconButton(kGlyphStar, 16);
     importBtn->addTarget(me, &MoneyInputViewCon::importDataSele, ui::ControlEvents::TouchUpInside);
@@ -256,10 +267,10 @@ void MoneyInputView::buildBottom(const std::shared_ptr<MoneyInputViewCon>& form,
     btnDelete->setHidden(true);
     std::weak_ptr<MoneyInputViewCon> weakMe = me;
     btnCopy->addAction([weakMe](ui::Control&) {
-        if (auto s = weakMe.lock()) s->copyAndInput();
+        if (auto s = weakMe.lock()) s->recordActions().copyAndInput();
     }, ui::ControlEvents::TouchUpInside);
     btnDelete->addAction([weakMe](ui::Control&) {
-        if (auto s = weakMe.lock()) s->dataDeleteButton();
+        if (auto s = weakMe.lock()) s->recordActions().dataDeleteButton();
     }, ui::ControlEvents::TouchUpInside);
     if (favBringBtn)
         favBringBtn->addAction([weakMe](ui::Control&) {

@@ -73,7 +73,13 @@ MoneyInputViewCon::MoneyInputViewCon()
     : photos_(std::make_unique<EntryPhotos>(*this)),
       favourites_(std::make_unique<EntryFavourites>(*this)),
       paste_(std::make_unique<EntryPaste>(*this)),
-      plans_(std::make_unique<EntryPlanner>(*this)) {
+      plans_(std::make_unique<EntryPlanner>(*this)),
+      amounts_(std::make_unique<EntryAmounts>(*this)),
+      suggestions_(std::make_unique<EntrySuggestions>(*this)),
+      recordActions_(std::make_unique<EntryRecordActions>(*this)),
+      schedule_(std::make_unique<EntrySchedule>(*this)),
+      picker_(std::make_unique<EntryPicker>(*this)),
+      blankWalk_(std::make_unique<EntryBlankWalk>(*this)) {
     initSelf();
 }
 
@@ -154,16 +160,16 @@ void MoneyInputViewCon::replaceDataRecovery(std::shared_ptr<RecoveryData> line) 
 
 void MoneyInputViewCon::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    lastFee.reset();
+    draft_.shownFee.reset();
     addStr.clear();
     setTitle(moneyInputBackType == Back::Paste ? bundleText("Paste") : bundleText("New Entry"));
-    feeCurrency = mb::CurrencySettings::shared().mainCurrency;
+    amounts_->setFeeCurrency(mb::CurrencySettings::shared().mainCurrency);
     inputTimeType = mb::DelegateSettings::shared().inputTimeType;
     moneyInputButtonType = Editor::NoneYet;
 
     controls_.build(*view(), self(), labelWidth,
                     modiType == Mode::Show && moneyInputBackType != Back::RecurringRule);
-    importantInt = 0;
+    draft_.mark = 0;
     std::weak_ptr<MoneyInputViewCon> weak = self();
     addKeyCommand(ui::KeyCommand(std::string(ui::KeyCommand::kInputTab), ui::KeyModifierFlags::None,
                                  "tabKeyPressed:", [weak](const ui::KeyCommand&) {
@@ -181,10 +187,10 @@ void MoneyInputViewCon::preselectAccount() {
             return;
         }
         controls_.accBtn->setTitle(selectedAsset->NicName());
-        assetId = selectedAsset->uid();
-        if (doType == mb::RecordKind::TransferChoice) assetInId.clear();
+        draft_.assetUid = selectedAsset->uid();
+        if (doType == mb::RecordKind::TransferChoice) draft_.toAssetUid.clear();
         if (doType == mb::RecordKind::TransferChoice && selectedToAsset) {
-            assetInId = selectedToAsset->uid();
+            draft_.toAssetUid = selectedToAsset->uid();
             controls_.cateBtn->setTitle(selectedToAsset->NicName());
         }
         return;
@@ -192,7 +198,7 @@ void MoneyInputViewCon::preselectAccount() {
     const auto accounts = CommonData::getUseAssetList("");
     if (accounts.size() == 1) {
         controls_.accBtn->setTitle(accounts.front()->NicName());
-        assetId = accounts.front()->uid();
+        draft_.assetUid = accounts.front()->uid();
     }
 }
 
@@ -211,7 +217,7 @@ void MoneyInputViewCon::prepareNewEntry() {
                            moneyInputBackType == Back::RecurringRule);
     preselectAccount();
     if (auto category = firstCategory.lock()) {
-        categoryId = category->uid();
+        draft_.categoryUid = category->uid();
         controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(category->uid()));
     }
     if (moneyInputBackType == Back::Paste) fastInputHiddenInt = 1;
@@ -283,11 +289,11 @@ void MoneyInputViewCon::viewDidAppear(bool animated) {
 
 void MoneyInputViewCon::viewAppear() {
     if (addStr == "addCategory" || addStr == "addAssetIn") {
-        inputAssetModalView(*controls_.cateBtn);
+        picker_->open(*controls_.cateBtn);
     } else if (addStr == "addAsset") {
-        inputAssetModalView(*controls_.accBtn);
+        picker_->open(*controls_.accBtn);
     } else if (addStr == "calcView") {
-        inputMoneyModalView();
+        amounts_->openAmountKeypad();
     } else if (addStr == "favoriteView" || addStr == "Divid" || addStr == "repeatView" ||
                addStr == "help" || addStr == "viewWillDisappear" || addStr == "imagePicker" ||
                addStr == "_photoViewer") {
@@ -299,8 +305,8 @@ void MoneyInputViewCon::viewAppear() {
         addStr.clear();
     } else if (addStr.empty()) {
         // A new recurring rule starts with its repeat.
-        pushRepeatView();
-        repeatView->replaceInit();
+        schedule_->pushRepeatView();
+        schedule_->repeatScreen()->replaceInit();
     } else if (addStr == "repeatDone") {
         backButtonSelected();
     }
@@ -316,7 +322,7 @@ void MoneyInputViewCon::viewWillDisappear(bool animated) {
         controls_.content->resignFirstResponder();
         controls_.memoTextView->resignFirstResponder();
     }
-    if (moneyCurrencyView) moneyCurrencyView->hide();
+    amounts_->hideRateKeypad();
     baseKeyboardWiilShowRemoveNotification();
     CommonView::HideLoadingWaiting();
 }
@@ -325,7 +331,7 @@ void MoneyInputViewCon::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
     controls_.content->resignFirstResponder();
     controls_.memoTextView->resignFirstResponder();
-    if (cateAccSelectView) cateAccSelectView->hide();
+    picker_->hide();
 }
 
 // ---- switching editors
@@ -338,8 +344,8 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
     if (editor == Editor::AllClosed) {
         controls_.content->resignFirstResponder();
         controls_.memoTextView->resignFirstResponder();
-        if (cateAccSelectView) cateAccSelectView->hide();
-        if (moneyCalcView && moneyCalcView->isShowed) moneyCalcView->hide();
+        picker_->hide();
+        amounts_->hideKeypad();
         controls_.importBtn->setHidden(false);
         controls_.scrollView->setContentOffset({0, 0});
     } else {
@@ -350,11 +356,11 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
                 break;
             case Editor::AccountPicker:
             case Editor::CategoryPicker:
-                if (cateAccSelectView) cateAccSelectView->hide();
+                picker_->hide();
                 break;
             case Editor::AmountKeypad:
             case Editor::FeeKeypad:
-                if (moneyCalcView && moneyCalcView->isShowed) moneyCalcView->hide();
+                amounts_->hideKeypad();
                 break;
             case Editor::MemoKeyboard:
                 if (!keyboards) controls_.memoTextView->resignFirstResponder();
@@ -384,28 +390,26 @@ void MoneyInputViewCon::resetAllVariable() {
     if (!isViewLoaded()) return;
     controls_.content->setText("");
     controls_.memoTextView->setText("");
-    controls_.feeBtn->setTitle(std::string());
+    amounts_->clearFee();
     controls_.feeBtn->setHidden(true);
     controls_.importBtn->setTitleColor(AppTheme::icon());
     if (controls_.skipBtn) controls_.skipBtn->setTag(0);
     controls_.accBtn->setTitle(std::string());
     controls_.cateBtn->setTitle(std::string());
-    controls_.amoBtn->setTitle(std::string());
-    mainMoney = 0;
-    thisCurrency = mb::CurrencySettings::shared().mainCurrency;
+    amounts_->clear();
     layoutBtnRepeat();
     emptyDivide();
     controls_.importBtn->setHidden(false);
-    assetId.clear();
-    categoryId.clear();
-    assetInId.clear();
+    draft_.assetUid.clear();
+    draft_.categoryUid.clear();
+    draft_.toAssetUid.clear();
     fastInputHiddenInt = 0;
     moneyInputButtonType = Editor::NoneYet;
     modifyToggle = 0;
     plans_->clear();
     repeatType = 0;
-    lastFee.reset();
-    importantInt = 0;
+    draft_.shownFee.reset();
+    draft_.mark = 0;
     viewWillLayoutSubviews();
 }
 
@@ -464,11 +468,9 @@ void MoneyInputViewCon::modifyCashData() {
     if (!modiInOutCome) return;
     auto record = modiInOutCome;
     doType = kindOfRecord(*record);
-    thisCurrency = currencyRepository->getCurrencyByPkShow(record->currencyUid());
-    if (!thisCurrency) {
-        // A currency no longer shown still keeps the record's amounts and decimals.
-        thisCurrency = currencyRepository->getCurrencyByUid(record->currencyUid());
-    }
+    auto shownCurrency = currencyRepository->getCurrencyByPkShow(record->currencyUid());
+    // A currency no longer shown still keeps the record's amounts and decimals.
+    if (!shownCurrency) shownCurrency = currencyRepository->getCurrencyByUid(record->currencyUid());
     topSegmentActionDetail(doType);
     emptyDivide();
     showPlanLine(*record);
@@ -489,31 +491,21 @@ void MoneyInputViewCon::modifyCashData() {
         }
     }
     RecordDraft draft = RecordDraft::of(record, *currencyRepository);
-    draft.currency = thisCurrency;
-    const auto shownCurrency = thisCurrency;
+    draft.currency = shownCurrency;
     fillRows(draft);
     // A currency that is gone stays none, as the record names it.
-    thisCurrency = shownCurrency;
-    assetInId = record->toAssetUid();
+    amounts_->setCurrency(shownCurrency);
+    draft_.toAssetUid = record->toAssetUid();
     if (modiType != Mode::Copy) plans_->setPlanUid(record->cardDivideUid());
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1" && modiType != Mode::Copy)
         controls_.lblOrgSms->setText(record->smsOrigine());
 
-    // A record with no amount in its own currency (or none in its account's)
-    // has no stored ratio: the current rate stands in, so nothing divides by 0.
-    const double currentRate = thisCurrency ? thisCurrency->rate() : 1;
-    mainCurrencyRate =
-        record->amountSub() != 0 ? record->amount() / record->amountSub() : currentRate;
-    if (!std::isfinite(mainCurrencyRate)) mainCurrencyRate = currentRate;
-    orgMainCurrencyRate = mainCurrencyRate;
-    orgAssetCurrencyRate =
-        record->amountAccount() != 0 ? record->amount() / record->amountAccount() : 0;
-    if (!std::isfinite(orgAssetCurrencyRate)) orgAssetCurrencyRate = 0;
-    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    amounts_->takeRatiosOf(*record);
+    amounts_->showAmount();
 
     dpSelectedDate(record->Date());
     dpSelectedTime(record->Date());
-    showFee(record);
+    amounts_->showFee(record);
     if (mb::RecordKind::of(record->Do_Type()).isExpense() && !record->txUidFee().empty() &&
         record->txUidFee() != "0") {
         controls_.btnFeeEnable->setHidden(true);
@@ -606,8 +598,8 @@ void MoneyInputViewCon::emptyDivide() {
 }
 
 void MoneyInputViewCon::importDataSele() {
-    importantInt = importantInt ? 0 : 1;
-    controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    draft_.mark = draft_.mark ? 0 : 1;
+    controls_.importBtn->setTitleColor(draft_.mark ? AppTheme::Label() : AppTheme::icon());
     _modifySubFunc();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,19 +13,19 @@
 #include "screenkit/controls/HTextField.h"
 #include "screenkit/controls/HTextView.h"
 #include "screenkit/controls/PlaceholderButton.h"
-#include "screenkit/controls/HDatePicker.h"
-#include "screenkit/controls/MonthSelectView.h"
 #include "screenkit/controls/CateAccSelectView.h"
-#include "screenkit/controls/AutoCompleteViewController.h"
-#include "entry/DividFuncViewCon.h"
-#include "entry/RepeatViewCon.h"
+#include "entry/EntryAmounts.h"
+#include "entry/EntryBlankWalk.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "entry/EntryFavourites.h"
 #include "entry/EntryPaste.h"
 #include "entry/EntryPlanner.h"
+#include "entry/EntryPicker.h"
+#include "entry/EntryRecordActions.h"
+#include "entry/EntrySchedule.h"
+#include "entry/EntrySuggestions.h"
 #include "entry/EntryPhotos.h"
 #include "entry/MoneyInputView.h"
-#include "screenkit/controls/MoneyCalcView.h"
 #include "entry/PhotoViewButton.h"
 #include "entry/ViewCurrencyRateAmount.h"
 #include "platform/foundation/Date.h"
@@ -55,8 +54,9 @@ struct MessageMacroData;
 // EntryCodes.h), set the preselected account, date, category, favourite or
 // rule, and push it.
 //
-// The form is a column of rows whose titles are their values (an empty
-// title is a blank field); the keypad, the amount-and-rate keypad and the
+// The form is a column of rows over one RecordDraft (the amounts are
+// EntryAmounts'): opening fills the rows from a draft, the blank-field walk
+// reads it, the save copies it. The keypad, the amount-and-rate keypad and the
 // category and account picker are panels laid on the screen's view. The
 // save writes the record, a transfer's incoming leg and fee record and the
 // tag links, then closes the screen, or keeps it open with an error toast
@@ -64,11 +64,6 @@ struct MessageMacroData;
 //
 // Main thread only.
 class MoneyInputViewCon : public BaseViewController,
-                          public MoneyCalcViewDelegate,
-                          public CateAccSelectViewDelegate,
-                          public MonthSelectViewDelegate,
-                          public RepeatViewConDelegate,
-                          public DividFuncViewConDelegate,
                           public ui::TextFieldDelegate,
                           public ui::TextViewDelegate {
   public:
@@ -115,10 +110,7 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- saving
     void dataSavedButton(CommonButton& button);
     // Opens the first blank field by the input order; answers its marker.
-    std::string blankOpenView();
-    std::string blankOpenViewInPupOrderType0(bool saveForm);
-    std::string blankOpenViewInPupOrderType1(bool saveForm);
-    std::string blankOpenViewInPupOrderType1_1(bool saveForm);
+    std::string blankOpenView() { return blankWalk_->openFirstBlank(false); }
     // The save asked for has ended: the save buttons are on again.
     void savePendingEnded();
     // A refused save: the error toast, and the screen stays open.
@@ -133,7 +125,6 @@ class MoneyInputViewCon : public BaseViewController,
     Record funcSaved(fnd::Date date, bool withPhotos);
 
     // ---- layout
-    void layoutViewCurrencyRateAmount();
     void layoutBtnRepeat();
     ui::Color selectedDoTypeColor() const;
     ui::Color saveButtonTextColor() const;
@@ -143,44 +134,12 @@ class MoneyInputViewCon : public BaseViewController,
     void didTabBtnInOutTrans(ui::Control& tab);
     void topSegmentActionDetail(mb::RecordKind kind);
     void layOutBtnInOutTrans();
-    void inputAssetModalView(ui::Control& row);
-    void doneCateAccSelect(int code, const store::ObjectPtr& main,
-                           const store::ObjectPtr& sub) override;
-    void doneCateAccViewChangeAction(CateAccSelectView& view) override;
-    void doneCateAccAddSelect(int inputType) override;
-    void didHideCateAccSelectView(CateAccSelectView& view) override;
+    // A chosen account, receiving account or category (its row's title).
     void assetTypeButtonSelected(const std::shared_ptr<Asset>& asset);
+    void receivingAccountSelected(const std::shared_ptr<Asset>& asset);
+    void categorySelected(const std::string& uid, const std::string& title);
     void didTabBtnTransChange();
     bool isChangedTxAssetCurrency(const InOutCome& record, const std::string& newAssetUid);
-    void didTabBtnFeeEnable();
-    void didTabBtnCancelFee();
-    void feeSelect();
-    void feeDisable();
-    void showFeeInable();
-    void showFeeByAsset();
-    void showFee(const Record& record);
-
-    // ---- amounts, currencies and rates
-    void inputMoneyModalView();
-    void inputMoneyModalView2();
-    void moneyViewLocation();
-    void moneyFeeViewLocation();
-    void doneMoneyCalcDisplay(MoneyCalcView& view, const std::string& displayMoney,
-                              double resultMoney) override;
-    void doneMoneyCalcResult(MoneyCalcView& view, const std::string& tempStr) override;
-    void doneMoneyCalcClose(bool closedByButton) override;
-    void doneCurrencyStr(MoneyCalcView& view, const std::string& newCurrencyUid,
-                         const std::string& tempStr, double resultMoney) override;
-    void didSelectEditSubCurrencyList(MoneyCalcView& view) override;
-    void doneMoneyCurrencyRate(MoneyCalcView& view, double amount, double rate) override;
-    void fetchMoneyCalcRates(
-        MoneyCalcView& view, const std::string& mainIso,
-        std::function<void(std::map<std::string, double> rates, std::string error)> done) override;
-    void didStoreMoneyCalcRates(MoneyCalcView& view) override;
-    void didCloseCurrencySubListViewCon();
-    void didTabViewAmountCurrencyRate(int line);
-    void _didTabViewAmountCurrencyRate(int line);
-    std::string funcDpMoney(double money, const Currency* currency) const;
 
     // ---- filling from a record and edit state
     // The card tags of a shown card record as chips (none for other
@@ -195,18 +154,6 @@ class MoneyInputViewCon : public BaseViewController,
     // record.
     void showPlanLine(const InOutCome& record);
     void modifyRepeatCashData();
-    // Copy: the sheet (today or the record's date), then a copy screen in
-    // this one's place.
-    void copyAndInput();
-    void copyComplete(bool today);
-    // Deleting: a plan offers all or one; an automatic card payment warns
-    // first. A refused deletion keeps the screen with an error toast.
-    void dataDeleteButton();
-    void dataDelete();
-    void deleteTx();
-    bool moveDeleteModifyFunc();
-    void deleteFailed();
-    void goCardAssetAdd();
     // Fills a card payment: from the card's payment account into the card.
     void moveCardAsset(int mode);
 
@@ -231,6 +178,13 @@ class MoneyInputViewCon : public BaseViewController,
     EntryPaste& paste() { return *paste_; }
     EntryFavourites& favourites() { return *favourites_; }
     EntryPlanner& plans() { return *plans_; }
+    // The amounts, currencies, rates and fee, with their keypads.
+    EntryAmounts& amounts() { return *amounts_; }
+    const EntryAmounts& amounts() const { return *amounts_; }
+    EntrySuggestions& suggestions() { return *suggestions_; }
+    EntryRecordActions& recordActions() { return *recordActions_; }
+    EntrySchedule& schedule() { return *schedule_; }
+    EntryPicker& picker() { return *picker_; }
     // The next pasted message is a new record, with its own save and plan.
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
@@ -249,19 +203,6 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
     void dpSelectedTime(std::optional<fnd::Date> date);
-    void funcDayButton();
-    void didSelectCalendarDay(int day) override;
-    void didSelectCalendarToDay(fnd::Date date) override;
-    void doneCalendarClose(MonthSelectView& view) override;
-    void didTabBtnTimeSelect();
-    void slideIn(const std::shared_ptr<ui::View>& panel);
-    void repeatBtnSelected();
-    void pushRepeatView();
-    void doneRepeatReaction(int code, const std::string& name) override;
-    void doneRepeatCancel() override;
-    void repeatDayModifyForRepeat();
-    void dividFuncSelected();
-    void doneDividReaction(int months) override;
     void emptyDivide();
     void textFieldDidBeginEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
@@ -270,17 +211,7 @@ class MoneyInputViewCon : public BaseViewController,
     void textViewDidChange(ui::TextView& textView) override;
     void textViewDidEndEditing(ui::TextView& textView) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
-    // ---- suggestions, keys, keyboard and background
-    void textFieldDidChange();
-    // The search runs 0.3 s after the last keystroke.
-    void autoCompleteViewControllerSearch();
-    void _autoCompleteViewControllerSearch();
-    // Above the content row, or below it when there is no room above.
-    void reFrameAutoComplete();
-    std::vector<ui::KeyCommand> numberPadKeyCommands();
-    void addNumberPadKeyCustom();
-    void removeNumberPadKyeCustom();
-    void calcButtonPressed(const ui::KeyCommand& command);
+    // ---- keys, keyboard and background
     void tabKeyPressed();
     void baseKeyboardWillShow(const fnd::Notification& notification) override;
     void baseDidEnterBackground() override;
@@ -306,7 +237,13 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- what the form holds (mb::entry codes)
     int mode() const { return modiType; }
+    // The setting CommonData::inputOrder as the form read it on appearing.
+    int inputOrder() const { return inputOrderType; }
+    // The width of the rows' captions.
+    double rowLabelWidth() const { return labelWidth; }
+
     mb::RecordKind kind() const { return doType; }
+    void setKind(mb::RecordKind kind) { doType = kind; }
     int backType() const { return moneyInputBackType; }
     // A shown record has been opened for editing.
     bool isEditing() const { return modifyToggle == 1; }
@@ -321,65 +258,29 @@ class MoneyInputViewCon : public BaseViewController,
     // The record a copy was made from; nullptr when this is no copy.
     const Record& copiedFrom() const { return copiedRecord; }
     // The fee record the form shows for a transfer.
-    const Record& shownFee() const { return lastFee; }
+    const Record& shownFee() const { return draft_.shownFee; }
+    void setShownFee(Record fee) { draft_.shownFee = std::move(fee); }
     const std::shared_ptr<Asset>& selectedAccount() const { return selectedAsset; }
     const std::optional<fnd::Date>& selectedDay() const { return selectedDate; }
-    const std::string& accountUid() const { return assetId; }
-    const std::string& toAccountUid() const { return assetInId; }
-    const std::string& categoryUid() const { return categoryId; }
-    // The amount in the record's currency, the same in the main currency,
-    // and the rate between them.
-    double amountInCurrency() const { return mainMoney; }
-    double amountInMain() const { return mainAmount; }
-    double currencyRate() const { return mainCurrencyRate; }
+    const std::string& accountUid() const { return draft_.assetUid; }
+    const std::string& toAccountUid() const { return draft_.toAssetUid; }
+    const std::string& categoryUid() const { return draft_.categoryUid; }
     const std::optional<fnd::Date>& recordDate() const { return saveDate; }
-    // The record's currency (nullptr: none chosen, the main one).
-    const std::shared_ptr<Currency>& currency() const { return thisCurrency; }
     // The rule a rule's screen shows.
     const std::shared_ptr<RepeatTransaction>& shownRule() const { return selectedRepeat; }
     int instalments() const { return plans_->months(); }
     int instalmentMonth() const { return plans_->month(); }
     int repeatCode() const { return repeatType; }
+    void setRepeatCode(int code) { repeatType = code; }
     bool prepaymentTagged() const { return isPrepayment; }
     // The record's mark (0: none).
-    int mark() const { return importantInt; }
+    int mark() const { return draft_.mark; }
 
     // ---- the rows, buttons and panels on screen
-    const std::shared_ptr<ui::ScrollView>& scroller() const { return controls_.scrollView; }
-    const std::shared_ptr<PlaceholderButton>& accountRow() const { return controls_.accBtn; }
-    const std::shared_ptr<PlaceholderButton>& categoryRow() const { return controls_.cateBtn; }
-    const std::shared_ptr<PlaceholderButton>& amountRow() const { return controls_.amoBtn; }
-    const std::shared_ptr<PlaceholderButton>& dayRow() const { return controls_.dayBtn; }
-    const std::shared_ptr<PlaceholderButton>& feeRow() const { return controls_.feeBtn; }
-    const std::shared_ptr<CommonButton>& swapButton() const { return controls_.btnTransChange; }
-    const std::shared_ptr<CommonButton>& repeatButton() const { return controls_.btnRepeat; }
-    const std::shared_ptr<ui::Label>& instalmentLabel() const { return controls_.lblInstallment; }
-    const std::shared_ptr<ui::Label>& instalmentLine() const { return controls_.lblInstallmentDes; }
-    const std::shared_ptr<ViewCurrencyRateAmount>& convertedAmountLine() const {
-        return controls_.viewCurrencyAmount;
-    }
-    const std::shared_ptr<ViewCurrencyRateAmount>& rateLine() const { return controls_.viewCurrencyRate; }
-    const std::shared_ptr<HTextField>& contentField() const { return controls_.content; }
-    const std::shared_ptr<HTagView>& tagChips() const { return controls_.tagView; }
-    const std::shared_ptr<HTextView>& memoView() const { return controls_.memoTextView; }
-    const std::shared_ptr<ui::View>& memoLineView() const { return controls_.memoLine; }
-    const std::shared_ptr<HIconButton>& copyButton() const { return controls_.btnCopy; }
-    const std::shared_ptr<HIconButton>& favouriteButton() const { return controls_.favBringBtn; }
-    const std::shared_ptr<HIconButton>& deleteButton() const { return controls_.btnDelete; }
-    const std::shared_ptr<CommonButton>& saveButton() const { return controls_.btnSave; }
-    const std::shared_ptr<CommonButton>& continueButton() const { return controls_.btnContinue; }
-    // The skip button of a run of pasted messages (made on first use).
-    const std::shared_ptr<CommonButton>& skipButton() const { return controls_.skipBtn; }
-    const std::shared_ptr<MoneyCalcView>& amountKeypad() const { return moneyCalcView; }
-    const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return moneyCurrencyView; }
-    const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
-    const std::shared_ptr<AutoCompleteViewController>& suggestionList() const {
-        return autoCompleteViewController;
-    }
+    const MoneyInputView& controls() const { return controls_; }
+    const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return picker_->panel(); }
 
   private:
-    fnd::Date timeChangeContent;
-
     // ---- state (mb::entry codes)
     int modiType = mb::entry::Mode::NewExpense;
     mb::RecordKind doType = mb::RecordKind::Expense;
@@ -396,7 +297,6 @@ class MoneyInputViewCon : public BaseViewController,
     // The record a copy was made from (its photos are carried over).
     Record copiedRecord;
     Record moveOppositeData;
-    Record lastFee;
     std::shared_ptr<RecoveryData> recoveryData;
     std::shared_ptr<Asset> selectedAsset;
     // A new transfer's receiving account, chosen by the screen that opened it.
@@ -405,37 +305,20 @@ class MoneyInputViewCon : public BaseViewController,
     std::weak_ptr<CategoryMO> firstCategory;
     std::shared_ptr<RepeatTransaction> selectedRepeat;
     std::vector<Record> prePaymentInOutCome;
-    std::string assetId;
-    std::string assetInId;
-    std::string categoryId;
-    std::shared_ptr<Currency> thisCurrency;
-    double mainMoney = 0;
-    double mainAmount = 0;
-    double mainCurrencyRate = 1;
-    double orgMainCurrencyRate = 1;
-    double orgAssetCurrencyRate = 1;
-    bool isChangeCurrencyRate = false;
-    double feeMoney = 0;
-    std::shared_ptr<Currency> feeCurrency;
     int repeatType = 0;
-    int importantInt = 0;
     bool isCardUsageException = false;
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
-    std::string smsOrigine, smsParseContents, cardTimeStampStr;
+    // What the rows hold of the record: the accounts, the category, the
+    // mark, the message it was read from and the fee record shown. The
+    // amounts are the helper's; the save copies both into the draft it
+    // writes.
+    RecordDraft draft_;
 
     // ---- controls (made in viewDidLoad)
     MoneyInputView controls_;
 
     // ---- panels (made on first use)
-    std::shared_ptr<MoneyCalcView> moneyCalcView;
-    std::shared_ptr<MoneyCalcView> moneyCurrencyView;
-    std::shared_ptr<CateAccSelectView> cateAccSelectView;
-    std::shared_ptr<MonthSelectView> monthSelectView;
-    std::shared_ptr<HDatePicker> pickerTime;
-    std::shared_ptr<RepeatViewCon> repeatView;
-    std::shared_ptr<DividFuncViewCon> dividView;
-    std::shared_ptr<AutoCompleteViewController> autoCompleteViewController;
 
     int moneyInputButtonType = mb::entry::Editor::NoneYet;
     std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
@@ -445,22 +328,23 @@ class MoneyInputViewCon : public BaseViewController,
     // What the controls show of the form's state now.
     MoneyInputView::Shown shownOnControls();
     // Saving.
-    enum class BlankStepKind { Account, Category, Amount, Fee, Content };
-    std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
     // What the form asks to be written for the day, with the photo rows.
     RecordDraft makeDraft(fnd::Date date, bool withPhotos);
     // The content to write: the typed one, else (unless the setting says
     // not to) the category or "from → to".
     std::string draftContent() const;
-    // Rounded main-currency value of an amount in the record's currency.
-    double roundedMain(double value) const;
-    bool isRowBlank(const PlaceholderButton& row) const;
     std::shared_ptr<Currency> recordCurrency() const;
 
     std::unique_ptr<EntryPhotos> photos_;
     std::unique_ptr<EntryFavourites> favourites_;
     std::unique_ptr<EntryPaste> paste_;
     std::unique_ptr<EntryPlanner> plans_;
+    std::unique_ptr<EntryAmounts> amounts_;
+    std::unique_ptr<EntrySuggestions> suggestions_;
+    std::unique_ptr<EntryRecordActions> recordActions_;
+    std::unique_ptr<EntrySchedule> schedule_;
+    std::unique_ptr<EntryPicker> picker_;
+    std::unique_ptr<EntryBlankWalk> blankWalk_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
 };

@@ -31,6 +31,8 @@ std::shared_ptr<ui::Image> pageImage(const Bitmap& photo) {
 std::shared_ptr<PhotoBrowserViewCon> PhotoBrowserViewCon::initWithPhotos(std::vector<Bitmap> photos,
                                                                          int startIndex) {
     auto browser = std::make_shared<PhotoBrowserViewCon>();
+    // Black from the window's top edge: no sheet's gap above the photos.
+    browser->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
     browser->photos_ = std::move(photos);
     browser->currentIndex_ = std::clamp(startIndex, 0, std::max(0, browser->photoCount() - 1));
     return browser;

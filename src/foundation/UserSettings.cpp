@@ -13,13 +13,14 @@
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/RemoteConfigCommon.h"
+#include "foundation/UserSettingsBook.h"
+#include "foundation/UserSettingsConsent.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Installed.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
@@ -93,11 +94,11 @@ std::optional<std::string> saveIntervalType(const std::optional<nlohmann::json>&
 int bannerType(std::string_view key) {
     if (UserSettings::IsExceptionBanner()) return 1;
     const int type = remoteInt(key);
-    const UserSettings::Providers& p = UserSettings::providers();
-    const bool gdpr = p.isGDPRUser && p.isGDPRUser();
-    const bool consent = p.appLovingConset && p.appLovingConset();
     // The second banner network may not show without consent under GDPR.
-    if (type == 6 && gdpr && !consent) return 1;
+    if (type == 6) {
+        UserSettingsConsent& consent = UserSettingsConsent::current();
+        if (consent.isGDPRUser() && !consent.appLovingConset()) return 1;
+    }
     return type;
 }
 
@@ -118,10 +119,6 @@ void setProperty(const std::string& value, const std::string& name) {
 }
 
 }  // namespace
-
-UserSettings::Providers& UserSettings::providers() {
-    return fnd::Installed<Providers>::currentOr<Providers>();
-}
 
 // --- Old settings file ---------------------------------------------------------
 
@@ -243,10 +240,14 @@ bool UserSettings::IsExceptionShowConfigLoginBox() {
 std::shared_ptr<AppThemeColor> UserSettings::getAppThemeColor() {
     static const std::shared_ptr<AppThemeColor> theme = std::make_shared<AppThemeColor>();
     std::string color = storedText(kAppThemeColor);
-    std::string mode = storedText(kAppThemeMode);
     theme->setColor(color.empty() ? AppThemeColor::arrayThemeColor().front() : color);
-    theme->setMode(mode.empty() ? "SYNC" : mode);
+    theme->setMode(appThemeMode());
     return theme;
+}
+
+std::string UserSettings::appThemeMode() {
+    std::string mode = storedText(kAppThemeMode);
+    return mode.empty() ? "SYNC" : mode;
 }
 
 // --- Titles of the records tab -----------------------------------------------------
@@ -370,15 +371,13 @@ bool UserSettings::SHOW_UPDATE_INFO() {
 // --- Analytics ---------------------------------------------------------------------------
 
 void UserSettings::setDefaultUserProperty() {
-    const Providers& p = providers();
-    auto row = [&p](int type) -> std::optional<std::string> {
-        return p.settingsRowData ? p.settingsRowData(type) : std::nullopt;
-    };
+    UserSettingsBook& book = UserSettingsBook::current();
+    auto row = [&book](int type) { return book.settingsRowData(type); };
 
     setProperty(Config::LanguageName(), "SLang");
 
     if (Config::isAppFree()) {
-        const std::string status = p.appTrackingStatusString ? p.appTrackingStatusString() : "";
+        const std::string status = UserSettingsConsent::current().appTrackingStatusString();
         setProperty(status, "AppTracking");
         const int showType = AppTrackingShowType();
         if (showType == 3 || showType == 4) {
@@ -400,15 +399,14 @@ void UserSettings::setDefaultUserProperty() {
         if (!value.empty()) setProperty(value, std::string(key));
     }
 
-    const int inputOrder = p.inputOrder ? p.inputOrder() : 0;
+    const int inputOrder = book.inputOrder();
     setProperty(inputOrder == 1 ? "amt" : "acc", "input_form_order");
 
     if (std::optional<std::string> startDay = row(kEtcTypeStartDay)) {
         setProperty(startDay->empty() ? "1" : *startDay, "StartDay");
     }
 
-    const std::optional<int> liveBudgetAmounts =
-        p.budgetAmountLiveCount ? p.budgetAmountLiveCount() : std::nullopt;
+    const std::optional<int> liveBudgetAmounts = book.budgetAmountLiveCount();
     setProperty(std::to_string(liveBudgetAmounts.value_or(0)), "BudgetAmountCount");
 
     setProperty(CurrentUser::isLastLoginUser() ? "yes" : "no", "lastLoginUser");

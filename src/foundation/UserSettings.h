@@ -44,27 +44,8 @@ class UserSettings {
     static constexpr std::string_view kEmojiMainCategory = "emoji_main_category";
     static constexpr std::string_view kMainTabAddMemoBtn = "main_tab_add_memo_btn";
 
-    // What later layers (store, app shell, ads) answer to these settings.
-    // The layer that owns each service sets it at start-up; one left unset
-    // answers as a fresh install with an empty store would.
-    struct Providers {
-        // The `Data` text of the first settings row of the type, or nothing
-        // when there is no such row (the settings-row repository).
-        std::function<std::optional<std::string>(int dataType)> settingsRowData;
-        // The entry form's input order (the shared cache's `inputOrder`).
-        std::function<int()> inputOrder;
-        // The number of live budget amount rows, or nothing when the rows
-        // cannot be read (the budget repository).
-        std::function<std::optional<int>()> budgetAmountLiveCount;
-        // The tracking-authorisation status text: "NotDetermined",
-        // "Restricted", "Denied" or "Authorized" (the ads layer).
-        std::function<std::string()> appTrackingStatusString;
-        // The consent platform: the user is under GDPR; the second banner
-        // network has consent (the ads layer).
-        std::function<bool()> isGDPRUser;
-        std::function<bool()> appLovingConset;
-    };
-    static Providers& providers();
+    // What later layers answer to these settings come from the installed
+    // UserSettingsBook (storage) and UserSettingsConsent (ads).
 
     // Settings-row types read for the analytics user properties.
     static constexpr int kEtcTypeDBVersion = 273;
@@ -111,6 +92,9 @@ class UserSettings {
     // The one theme object of the process, refreshed from the stored colour
     // ("WHITE" when empty) and mode ("SYNC" when empty) on every call.
     static std::shared_ptr<AppThemeColor> getAppThemeColor();
+    // The stored mode alone ("SYNC" when empty): one read where a colour
+    // needs only light or dark.
+    static std::string appThemeMode();
 
     // --- Titles of the records tab ------------------------------------------
     static std::string transSubTabTextDaily();

@@ -242,6 +242,18 @@ std::vector<EasyDate> Util::createArrayPeriod(Date date, int pageType, int dpTyp
         .value_or(std::vector<EasyDate>{});
 }
 
+std::vector<EasyDate> Util::createChartPeriods(Date date, int pageType, int dpType, int startDay,
+                                               bool isCheckStartDay) {
+    auto periods = createArrayPeriod(date, pageType, dpType, startDay, isCheckStartDay);
+    if (pageType != 1 || periods.empty()) return periods;
+    const Date now = Date::now();
+    const EasyDate today(DateHelper::intDefault(now), dpType, isCheckStartDay, startDay);
+    const EasyDate asked(DateHelper::intDefault(date), dpType, isCheckStartDay, startDay);
+    if (periods.back().intStartDate <= today.intEndDate || asked.intStartDate > today.intEndDate)
+        return periods;
+    return createArrayPeriod(now, 0, dpType, startDay, isCheckStartDay);
+}
+
 std::optional<std::vector<EasyDate>> Util::arrayIntPeriodDate(std::optional<Date> firstDate,
                                                               int count, int pDpType, int startDay,
                                                               bool isCheckStartDay) {

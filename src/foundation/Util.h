@@ -87,6 +87,11 @@ bool isOldOverMonth(int startDay);  // s > 20
 // page types give an empty list.
 std::vector<EasyDate> createArrayPeriod(fnd::Date date, int pageType, int dpType, int startDay,
                                         bool isCheckStartDay);
+// The same list for a chart: page type 1 around a day not after today's
+// period stops at today's period (then the list's last) instead of
+// plotting periods that have not begun.
+std::vector<EasyDate> createChartPeriods(fnd::Date date, int pageType, int dpType, int startDay,
+                                         bool isCheckStartDay);
 // `count` consecutive periods from the first date's; nothing without a
 // first date.
 std::optional<std::vector<EasyDate>> arrayIntPeriodDate(std::optional<fnd::Date> firstDate,

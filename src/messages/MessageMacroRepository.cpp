@@ -11,7 +11,7 @@
 #include "platform/foundation/Text.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 
 namespace {
 
@@ -176,9 +176,11 @@ void MessageMacroRepository::migration2193() {
     saveBasicMessageMacro();
     const auto olds = listAllMessageMacro();
     AssetRepository assetRepository;
+    // The cache's account, else the store's (a cache not yet filled).
+    CachedLookups& cache = CachedLookups::current();
     auto assetByUid = [&](const std::string& uid) -> std::shared_ptr<Asset> {
-        const auto& seam = CommonDataSeam::shared().assetByUid;
-        return seam ? seam(uid) : assetRepository.assetByUid(uid);
+        auto cached = cache.assetByUid(uid);
+        return cached ? cached : assetRepository.assetByUid(uid);
     };
     for (const auto& old : olds) {
         // A null orderSeq is neither 0 nor anything else, as in the store's SQL.

@@ -24,7 +24,12 @@ bool isLive(const CategoryMO& c) {
 
 }  // namespace
 
-SmsParseResolver::SmsParseResolver(SmsParsingServices services) : services_(std::move(services)) {}
+SmsParseResolver::SmsParseResolver() = default;
+
+SmsParseResolver::SmsParseResolver(MessageBook& book) : book_(&book) {}
+
+SmsParseResolver::SmsParseResolver(MessageBook* book, SmsRecordHintsSource& run)
+    : book_(book), run_(&run) {}
 
 SmsParseResolver::~SmsParseResolver() = default;
 
@@ -36,20 +41,17 @@ SmsResolvedParse SmsParseResolver::resolve(const SmsParseResult& parse,
         out.cateObject = std::move(guess.cateObject);
         out.cateSubObject = std::move(guess.cateSubObject);
     }
-    if (!parse.currencyIso.empty() && services_.subCurrencyByIso)
-        out.currency = services_.subCurrencyByIso(parse.currencyIso);
+    if (!parse.currencyIso.empty()) out.currency = book().subCurrencyByIso(parse.currencyIso);
     out.isPastOverlap = getIsPastOverlap(messageText, parse.date);
     return out;
 }
 
 void SmsParseResolver::loadCategories() {
-    categories_ =
-        services_.categories ? services_.categories() : std::vector<std::shared_ptr<CategoryMO>>{};
+    categories_ = book().categories();
 }
 
 void SmsParseResolver::takeOutTheObjectInOutcome() {
-    dataInExArray_ =
-        services_.liveRecords ? services_.liveRecords() : std::vector<std::shared_ptr<InOutCome>>{};
+    dataInExArray_ = book().liveRecords();
 }
 
 std::shared_ptr<CategoryMO> SmsParseResolver::categoryByUid(const std::string& uid) const {
@@ -93,7 +95,7 @@ SmsParseResolver::CategoryGuess SmsParseResolver::findCategoryFromSMSKo(
     CategoryGuess out;
     loadCategories();
     const std::string lowered = smstext::lowercase(content);
-    auto hints = services_.recordHints ? services_.recordHints() : nullptr;
+    auto hints = run_ ? run_->recordHints() : nullptr;
     if (!hints) takeOutTheObjectInOutcome();
     if (!lowered.empty() && hints) {
         // The same walk over the few records that carry the text.
@@ -131,7 +133,7 @@ SmsParseResolver::CategoryGuess SmsParseResolver::findCategoryFromSMSKo(
     if (!hint) hint = smsCategory_->findCategoryString(secondFindTargetStr);
     if (hint) {
         const auto& [mainName, subName] = *hint;
-        if (services_.isUseSubCategory && services_.isUseSubCategory()) {
+        if (book().isUseSubCategory()) {
             for (const auto& c : categories_)
                 if (c->Status() == kSubCategoryStatus && isLive(*c) &&
                     smstext::contains(c->Name(), subName)) {
@@ -167,7 +169,7 @@ SmsParseResolver::CategoryGuess SmsParseResolver::findCategoryFromSMSKo(
 
 bool SmsParseResolver::getIsPastOverlap(const std::string& text,
                                         const std::optional<fnd::Date>& day) const {
-    auto record = services_.recordBySmsOrigine ? services_.recordBySmsOrigine(text) : nullptr;
+    auto record = book().recordBySmsOrigine(text);
     if (!record) return false;
     const fnd::Date now = fnd::Date::now();
     if (day && DateHelper::intDefault(*day) == DateHelper::intDefault(now)) {

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "messages/SmsParseResult.h"
-#include "messages/SmsParsingServices.h"
 #include "platform/foundation/Date.h"
+#include "storage/MessageBook.h"
 
 class CategoryMO;
 class Currency;
 class InOutCome;
 class SmsCategory;
+class SmsRecordHintsSource;
 
 // What a parse becomes in the book: the category guessed for it, the kept
 // sub-currency its amount is in, and whether the book already holds the
@@ -28,10 +29,15 @@ struct SmsResolvedParse {
 // Adds what only the book knows to a parse: the category guess (past
 // records with the same payee, the built-in message categories, else the
 // first category of the direction) and the duplicate check. It reads the
-// book through the parser services; main thread only.
+// message book it was handed, else the installed one; main thread only.
 class SmsParseResolver {
   public:
-    explicit SmsParseResolver(SmsParsingServices services);
+    // Reads the installed book at each use.
+    SmsParseResolver();
+    explicit SmsParseResolver(MessageBook& book);
+    // A resolver of a run of messages: `book` as above (nullptr: the
+    // installed one), the category guess reading the run's hints.
+    SmsParseResolver(MessageBook* book, SmsRecordHintsSource& run);
     ~SmsParseResolver();
     SmsParseResolver(const SmsParseResolver&) = delete;
     SmsParseResolver& operator=(const SmsParseResolver&) = delete;
@@ -63,7 +69,10 @@ class SmsParseResolver {
     std::shared_ptr<CategoryMO> subCategoryOf(const std::string& categoryUid) const;
     std::shared_ptr<CategoryMO> categoryByUid(const std::string& uid) const;
 
-    SmsParsingServices services_;
+    MessageBook& book() const { return MessageBook::handedOr(book_); }
+
+    MessageBook* book_ = nullptr;
+    SmsRecordHintsSource* run_ = nullptr;
     std::unique_ptr<SmsCategory> smsCategory_;
     std::vector<std::shared_ptr<CategoryMO>> categories_;
     std::vector<std::shared_ptr<InOutCome>> dataInExArray_;

@@ -148,9 +148,9 @@ std::optional<int> hourOf(std::string_view text) {
 
 }  // namespace
 
-SmsParsing::SmsParsing() : SmsParsing(SmsParsingServices::shared()) {}
+SmsParsing::SmsParsing() = default;
 
-SmsParsing::SmsParsing(SmsParsingServices services) : services_(std::move(services)) {}
+SmsParsing::SmsParsing(MessageBook& book) : book_(&book) {}
 
 SmsParsing::~SmsParsing() = default;
 
@@ -158,8 +158,7 @@ void SmsParsing::parsing(const std::string& text, const std::string& findMacroNa
                          const std::string& findUserMacroName) {
     (void)findMacroName;
     (void)findUserMacroName;
-    arrayMacro_ =
-        services_.builtInMacroNames ? services_.builtInMacroNames() : std::vector<std::string>{};
+    arrayMacro_ = book().builtInMacroNames();
     smsOrigine_ = removeLineChange(text);
     doTypeStr_ = (isInCome(text) ? mb::RecordKind::Income : mb::RecordKind::Expense).text();
 }

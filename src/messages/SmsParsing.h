@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "messages/SmsParseResult.h"
-#include "messages/SmsParsingServices.h"
 #include "platform/foundation/Date.h"
 #include "storage/CalcCurrency.h"
+#include "storage/MessageBook.h"
 
 class Currency;
 namespace smstext {
@@ -41,8 +41,9 @@ class SmsParsing {
     // The built-in message-category list.
     static constexpr const char* kCategoryResource = "category_sms";
 
+    // Reads the installed book at each use.
     SmsParsing();
-    explicit SmsParsing(SmsParsingServices services);
+    explicit SmsParsing(MessageBook& book);
     virtual ~SmsParsing();
     SmsParsing(const SmsParsing&) = delete;
     SmsParsing& operator=(const SmsParsing&) = delete;
@@ -102,7 +103,7 @@ class SmsParsing {
     // What was read, as plain values (valid after the parse entry).
     SmsParseResult result() const;
 
-    const SmsParsingServices& services() const { return services_; }
+    MessageBook& book() const { return MessageBook::handedOr(book_); }
 
     MB_SMS_PROPERTY(std::string, smsOrigine, setSmsOrigine);
     MB_SMS_PROPERTY(std::string, moneyMainStr, setMoneyMainStr);
@@ -125,7 +126,7 @@ class SmsParsing {
     // text it reads besides the payee.
     void noteCategoryGuess(std::string secondFindTargetStr);
 
-    SmsParsingServices services_;
+    MessageBook* book_ = nullptr;
     bool guessesCategory_ = false;
     std::string categoryText_;
 

@@ -79,9 +79,9 @@ std::optional<std::string> ruleApplied(std::string_view t, const IssuerRuleWords
 
 }  // namespace
 
-SmsParsingHelper::SmsParsingHelper() : SmsParsingHelper(SmsParsingServices::shared()) {}
+SmsParsingHelper::SmsParsingHelper() = default;
 
-SmsParsingHelper::SmsParsingHelper(SmsParsingServices services) : services_(std::move(services)) {}
+SmsParsingHelper::SmsParsingHelper(MessageBook& book) : book_(&book) {}
 
 bool SmsParsingHelper::isCanadaSMS(std::string_view lowered) {
     static const std::vector<std::string> phrases = [] {
@@ -133,7 +133,7 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste() {
 }
 
 std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& received) {
-    const std::string region = services_.regionCode ? services_.regionCode() : std::string();
+    const std::string region = book().regionCode();
     if (received.empty()) {
         if (resultSmsStrCut) *resultSmsStrCut = ResultSmsStrCut{};
         return nullptr;
@@ -179,11 +179,11 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     const FindMacro found = findMacroFromSMS(single);
     resolveMacro(found);
 
-    const bool turkish = services_.turkishApp && services_.turkishApp();
+    const bool turkish = book().turkishApp();
     const SmsParsers::Entry& entry =
         asciiAndHangul ? SmsParsers::chooseForAsciiAndHangul(choiceText, region, turkish)
                        : SmsParsers::choose(choiceText, region, turkish);
-    auto parser = entry.make(services_);
+    auto parser = entry.make(book());
     parser->setPastDate(pastDate);
     entry.run(*parser, single, found.macroName,
               found.userMacro ? found.userMacro->smsString : std::string());
@@ -204,12 +204,10 @@ void SmsParsingHelper::resolveMacro(const FindMacro& found) {
         if (!theMacroObject) theMacroObject = MessageMacroData{};
         theMacroObject->smsString = found.macro ? found.macro->macroAssetName() : std::string();
         theMacroObject->uid = found.macro ? found.macro->uid() : std::string();
-        theMacroObject->conAsset = found.macro && services_.liveAsset
-                                       ? services_.liveAsset(found.macro->conAssetUid())
-                                       : nullptr;
+        theMacroObject->conAsset =
+            found.macro ? book().liveAsset(found.macro->conAssetUid()) : nullptr;
     }
     if (theMacroObject->conAsset) assetObject = theMacroObject->conAsset;
     // A deleted account, or one in a deleted group, names no account.
-    if (assetObject && services_.liveAsset && !services_.liveAsset(assetObject->uid()))
-        assetObject = nullptr;
+    if (assetObject && !book().liveAsset(assetObject->uid())) assetObject = nullptr;
 }

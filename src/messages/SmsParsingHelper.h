@@ -9,8 +9,8 @@
 #include "messages/FindMacro.h"
 #include "messages/MessageMacroData.h"
 #include "messages/ResultSmsStrCut.h"
-#include "messages/SmsParsingServices.h"
 #include "platform/foundation/Date.h"
+#include "storage/MessageBook.h"
 
 class Asset;
 class SmsParsing;
@@ -23,8 +23,9 @@ class SmsParsing;
 // Main thread only, synchronous.
 class SmsParsingHelper {
   public:
+    // Reads the installed book at each use.
     SmsParsingHelper();
-    explicit SmsParsingHelper(SmsParsingServices services);
+    explicit SmsParsingHelper(MessageBook& book);
 
     // The whole intake of the pasteboard text (Util::stringPastBoard).
     std::unique_ptr<SmsParsing> methodForPaste();
@@ -86,7 +87,7 @@ class SmsParsingHelper {
     // The cut of the last non-empty text.
     std::optional<ResultSmsStrCut> resultSmsStrCut;
 
-    const SmsParsingServices& services() const { return services_; }
+    MessageBook& book() const { return MessageBook::handedOr(book_); }
 
   private:
     // What the split knows of its text: whether it searches on bytes, and
@@ -101,5 +102,5 @@ class SmsParsingHelper {
     ResultSmsStrCut fallbackCut(const std::string& text, TextKind kind) const;
     void resolveMacro(const FindMacro& found);
 
-    SmsParsingServices services_;
+    MessageBook* book_ = nullptr;
 };

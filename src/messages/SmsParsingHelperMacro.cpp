@@ -70,10 +70,8 @@ std::string SmsParsingHelper::macroNameAddEmtpy(const std::string& name) {
 
 FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
     FindMacro found;
-    const std::vector<MessageMacroData>* users =
-        services_.userMacros ? &services_.userMacros() : nullptr;
-    const std::vector<std::shared_ptr<MessageMacro2>>* builtIn =
-        services_.builtInMacros ? &services_.builtInMacros() : nullptr;
+    const std::vector<MessageMacroData>* users = &book().userMacros();
+    const std::vector<std::shared_ptr<MessageMacro2>>* builtIn = &book().builtInMacros();
     // Without macros nothing can match: the text needs no preparing.
     if ((!users || users->empty()) && (!builtIn || builtIn->empty())) return found;
     const std::string t1 = SmsParsing::lineBreaksAsBlanks(text);

@@ -371,14 +371,13 @@ ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text, TextKind 
     whole.collectCount = 1;
 
     std::string name;
-    if (services_.userMacros)
-        for (const auto& user : services_.userMacros())
-            if (!user.smsString.empty() && contains(text, user.smsString)) {
-                name = user.smsString;
-                break;
-            }
-    if (name.empty() && services_.builtInMacros) {
-        const auto& names = smsnames::builtInNames(services_.builtInMacros());
+    for (const auto& user : book().userMacros())
+        if (!user.smsString.empty() && contains(text, user.smsString)) {
+            name = user.smsString;
+            break;
+        }
+    if (name.empty()) {
+        const auto& names = smsnames::builtInNames(book().builtInMacros());
         std::size_t index = 0;
         if (names.splitNames.firstInList(
                 text, [&](std::size_t i) { return names.excludedFromSplit[i]; }, index))

@@ -54,14 +54,15 @@ bool isBareMarker(const std::string& rest) {
 
 }  // namespace
 
-SmsParsingMulti::SmsParsingMulti() : SmsParsingMulti(SmsParsingServices::shared()) {}
+SmsParsingMulti::SmsParsingMulti() = default;
 
-SmsParsingMulti::SmsParsingMulti(SmsParsingServices services) : services_(std::move(services)) {}
+SmsParsingMulti::SmsParsingMulti(MessageBook& book) : book_(&book) {}
 
 SmsParsingMulti::~SmsParsingMulti() = default;
 
 SmsParseResolver& SmsParsingMulti::resolver() {
-    if (!resolver_) resolver_ = std::make_unique<SmsParseResolver>(runServices());
+    SmsRecordHintsSource& run = *this;
+    if (!resolver_) resolver_ = std::make_unique<SmsParseResolver>(book_, run);
     return *resolver_;
 }
 
@@ -81,18 +82,14 @@ void SmsParsingMulti::noteSavedRecord(const InOutCome& record) {
     if (hints_) hints_->note(record);
 }
 
-SmsParsingServices SmsParsingMulti::runServices() {
-    SmsParsingServices s = services_;
-    if (!s.recordHints)
-        s.recordHints = [this]() -> std::shared_ptr<const SmsRecordHints> {
-            if (!hints_) hints_ = SmsRecordHints::gather();
-            return hints_;
-        };
-    return s;
+std::shared_ptr<const SmsRecordHints> SmsParsingMulti::recordHints() {
+    if (!hints_) hints_ = SmsRecordHints::gather();
+    return hints_;
 }
 
 std::shared_ptr<SmsParsingHelper> SmsParsingMulti::makeHelper(int index) {
-    auto helper = std::make_shared<SmsParsingHelper>(runServices());
+    auto helper =
+        book_ ? std::make_shared<SmsParsingHelper>(*book_) : std::make_shared<SmsParsingHelper>();
     helper->multiIndex = index;
     return helper;
 }
@@ -114,14 +111,12 @@ void SmsParsingMulti::putPasteboardText(const std::string& text) {
 const SmsParsingMulti::Cut& SmsParsingMulti::cutOf(const std::string& text) {
     auto it = cuts_.find(text);
     if (it != cuts_.end()) return it->second;
-    SmsParsingHelper counter(runServices());
-    counter.multiIndex = -1;
-    counter.methodForPaste(text);
+    const auto counter = makeHelper(-1);
+    counter->methodForPaste(text);
     Cut cut;
-    if (counter.resultSmsStrCut) {
-        cut.count = counter.resultSmsStrCut->collectCount;
-        if (counter.resultSmsStrCut->isException && !counter.resultSmsStrCut->pasteStr.empty())
-            cut.cleaned = counter.resultSmsStrCut->pasteStr;
+    if (const auto& counted = counter->resultSmsStrCut) {
+        cut.count = counted->collectCount;
+        if (counted->isException && !counted->pasteStr.empty()) cut.cleaned = counted->pasteStr;
     }
     return cuts_.emplace(text, std::move(cut)).first->second;
 }

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "messages/SmsParseResult.h"
-#include "messages/SmsParsingServices.h"
+#include "messages/SmsRecordHints.h"
+#include "storage/MessageBook.h"
 
 class InOutCome;
 class SmsParseResolver;
 class SmsParsingHelper;
-class SmsRecordHints;
 
 // The queue that steps the entry screen through waiting messages: the
 // pasteboard text (mode 1), or the saved texts the intake programs left in
@@ -23,10 +23,11 @@ class SmsRecordHints;
 // the saved-text list is one locked step, so texts that other programs
 // append meanwhile are kept. The app owns one and hands it to the screens
 // that step through messages. Main thread only.
-class SmsParsingMulti {
+class SmsParsingMulti : private SmsRecordHintsSource {
   public:
+    // Reads the installed book at each use.
     SmsParsingMulti();
-    explicit SmsParsingMulti(SmsParsingServices services);
+    explicit SmsParsingMulti(MessageBook& book);
     ~SmsParsingMulti();
 
     // Starts a run: the cached cuts and what the category guess reads of
@@ -74,9 +75,9 @@ class SmsParsingMulti {
     void putPasteboardText(const std::string& text);
     const Cut& cutOf(const std::string& text);
     std::shared_ptr<SmsParsingHelper> makeHelper(int index);
-    SmsParsingServices runServices();
+    std::shared_ptr<const SmsRecordHints> recordHints() override;
 
-    SmsParsingServices services_;
+    MessageBook* book_ = nullptr;
     int countSmsMulti_ = 0;
     int countSms_ = 0;
     std::optional<SmsParseResult> smsParsingOfMultiPastBoard_;

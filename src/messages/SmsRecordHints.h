@@ -53,3 +53,13 @@ class SmsRecordHints {
     // on bytes, so that a search reads no memo twice for that test.
     std::vector<std::pair<const std::string*, bool>> memos_;
 };
+
+// The hints of the run a resolver serves (the message queue's, gathered at
+// its first ask); nullptr lets the guess walk the book's records.
+class SmsRecordHintsSource {
+  public:
+    virtual std::shared_ptr<const SmsRecordHints> recordHints() = 0;
+
+  protected:
+    ~SmsRecordHintsSource() = default;
+};

@@ -77,9 +77,9 @@ void SmsHelpViewController::viewWillAppear(bool animated) {
     const bool korean = Config::IsKorean();
     std::vector<HelpTextImageView::Item> items;
     items.emplace_back(fnd::format("1. %@", NSStringEasy::localized("Copy")));
-    if (auto image = ui::Image::named(korean ? "smsCopy.png" : "smsCopy_eng.png")) items.emplace_back(image);
+    if (auto image = AppTheme::imageForLook(korean ? "smsCopy.png" : "smsCopy_eng.png")) items.emplace_back(image);
     items.emplace_back(fnd::format("2. %@", NSStringEasy::localized("Paste")));
-    if (auto image = ui::Image::named(korean ? "smsPaste.png" : "smsPaste_eng.png")) items.emplace_back(image);
+    if (auto image = AppTheme::imageForLook(korean ? "smsPaste.png" : "smsPaste_eng.png")) items.emplace_back(image);
     helpView_->setArrayTextAndImage(std::move(items));
     helpView_->show();
     view()->setNeedsLayout();

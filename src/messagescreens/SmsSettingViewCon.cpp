@@ -212,9 +212,9 @@ void SmsSettingViewCon::openOnOffSheet(const std::string& title, bool current, s
     if (title == xml("copyAndPasteStr")) {
         std::vector<HelpTextImageView::Item> items;
         items.emplace_back(fnd::format("1. %@", bundle("Copy")));
-        if (auto image = ui::Image::named(korean ? "smsCopy.png" : "smsCopy_eng.png")) items.emplace_back(image);
+        if (auto image = AppTheme::imageForLook(korean ? "smsCopy.png" : "smsCopy_eng.png")) items.emplace_back(image);
         items.emplace_back(fnd::format("2. %@", bundle("Paste")));
-        if (auto image = ui::Image::named(korean ? "smsPaste.png" : "smsPaste_eng.png")) items.emplace_back(image);
+        if (auto image = AppTheme::imageForLook(korean ? "smsPaste.png" : "smsPaste_eng.png")) items.emplace_back(image);
         auto help = std::make_shared<HelpTextImageView>();
         help->setArrayTextAndImage(std::move(items));
         help->show();

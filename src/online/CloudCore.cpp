@@ -6,7 +6,7 @@
 #include "online/CloudErrorText.h"
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/SyncCore.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -88,7 +88,7 @@ void CloudCore::checkNickName(const std::string& nickname, DocumentCompletion co
 void CloudCore::addEmailUser(const nlohmann::json& body, DocumentCompletion completion) {
     runDictionary("api/public/user/signup", "POST", &body, false,
                   [completion = std::move(completion)](auto reply, auto error) {
-                      if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
+                      SyncUi::current().hideLoading();
                       if (completion) completion(std::move(reply), std::move(error));
                   });
 }
@@ -271,28 +271,26 @@ void CloudCore::_cloudLogOut() {
         std::filesystem::remove_all(storeFolder, ec);
         if (ec) fnd::Log::warning(kCloudCoreTag, "signed-in store not removed: " + ec.message());
     }
-    logOut([](auto, auto) {
-        if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
-    });
+    logOut([](auto, auto) { SyncUi::current().hideLoading(); });
     const std::string userId = CurrentUser::userId().value_or("");
     CurrentUser::clearCurrentUser();
     parkPendingTexts(userId);
 
     if (StoreStack* stack = StoreStack::shared()) stack->cleanAllData();
-    const CloudUiSeam& ui = CloudUiSeam::shared();
-    if (ui.settingDefaultData) ui.settingDefaultData();
+    SyncUi& ui = SyncUi::current();
+    ui.settingDefaultData();
     CommonData::ReloadTheData();
-    if (ui.rebuildScreens) ui.rebuildScreens();
+    ui.rebuildScreens();
 
     fnd::Notification shown;
     shown.name = kShowCloudSyncButton;
     shown.object = false;
     fnd::NotificationCenter::defaultCenter().postNotification(std::move(shown));
     fnd::RunLoop::main().after(0.5, [] {
-        if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
+        SyncUi::current().hideLoading();
         fnd::RunLoop::main().after(0.1, [] {
-            if (auto& toast = CloudUiSeam::shared().showToast)
-                toast(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_logout_desc"));
+            SyncUi::current().showToast(
+                LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_logout_desc"));
         });
     });
 }

@@ -7,7 +7,7 @@
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
 #include "online/CloudSettings.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/CloudUrl.h"
 #include "online/ReplyJson.h"
 #include "foundation/CurrentUser.h"
@@ -163,7 +163,7 @@ void CloudServerRequest::dataTokenWithRequest(std::shared_ptr<Run> run, net::URL
     }
     switch (state) {
         case DeviceTimeWrong:
-            if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
+            SyncUi::current().hideLoading();
             deviceTimeError(std::move(run), std::move(request), std::move(completion));
             return;
         case Due:
@@ -415,18 +415,14 @@ void CloudServerRequest::refreshTokenAfterRequest(std::shared_ptr<Run> run,
 
 void CloudServerRequest::deviceTimeError(std::shared_ptr<Run> run, net::URLRequest request,
                                          ResponseCompletion completion) {
-    auto& alert = CloudUiSeam::shared().showAlertOverTabs;
-    if (!alert) {
-        fnd::Log::warning(kServerRequestTag, "device clock alert not wired; the request waits");
-        return;
-    }
-    alert(cloudText("cloud_fail_token_time"), cloudText("retry_text"),
-          [this, run, request = std::move(request), completion = std::move(completion)] {
-              run->tryCheckAccessToken = 0;
-              fnd::RunLoop::main().after(0.1, [this, run, request, completion] {
-                  dataTokenWithRequest(run, request, completion);
-              });
-          });
+    SyncUi::current().showAlertOverTabs(
+        cloudText("cloud_fail_token_time"), cloudText("retry_text"),
+        [this, run, request = std::move(request), completion = std::move(completion)] {
+            run->tryCheckAccessToken = 0;
+            fnd::RunLoop::main().after(0.1, [this, run, request, completion] {
+                dataTokenWithRequest(run, request, completion);
+            });
+        });
 }
 
 void CloudServerRequest::cloudLogOut() {

@@ -16,6 +16,7 @@
 #include "platform/store/PageCache.h"
 #include "storage/CloudData.h"
 #include "storage/CloudUtil.h"
+#include "storage/CommonData.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 
@@ -207,7 +208,10 @@ store::Result<void> SaveDelta::applyRecords(std::vector<DeltaRecord>& records, i
         return saved.error();
     }
     fnd::Log::info(kSaveDeltaTag, "db save success");
-    // Open screens show the other devices' changes through the one signal.
+    // The shared cache (of the shared store) holds the new accounts and
+    // categories before the open screens show the other devices' changes
+    // through the one signal.
+    if (stack() == StoreStack::shared()) CommonData::ReloadTheData();
     StoreChange::post();
     return {};
 }

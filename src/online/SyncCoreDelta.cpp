@@ -18,7 +18,7 @@
 #include "online/CloudCore.h"
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/SyncCore.h"
 #include "online/SyncSupport.h"
 #include "online/URLSessionEasy.h"
@@ -61,18 +61,14 @@ void SyncCore::syncDetal(DetalCompletion completion) {
 }
 
 void SyncCore::sizeCheckFailed() {
-    if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
-    auto& alert = CloudUiSeam::shared().showAlertOverTabs;
+    SyncUi::current().hideLoading();
     auto signOut = [] {
         CloudLog::cloudAddLogWithLog("isCheckSizeMyDeltaFile error");
         CloudCore::sharedCloudCore().cloudLogOut(true);
     };
-    if (alert)
-        alert(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
-                  "cloud_fail_download_sqlite_reset_id"),
-              NSStringEasy::localized("Close"), signOut);
-    else
-        signOut();
+    SyncUi::current().showAlertOverTabs(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
+                                            "cloud_fail_download_sqlite_reset_id"),
+                                        NSStringEasy::localized("Close"), signOut);
 }
 
 void SyncCore::runDetal(DetalCompletion completion) {
@@ -144,7 +140,7 @@ void SyncCore::uploadDelta(DetalCompletion completion) {
                                                               std::optional<net::Error> error) {
             if (error || !file) {
                 fnd::Log::info(kDeltaTag, error ? error->description : "no upload address");
-                if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
+                SyncUi::current().hideLoading();
                 if (completion) completion(false, error);
                 return;
             }

@@ -10,7 +10,7 @@
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
 #include "online/CloudLog.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/SyncCore.h"
 #include "online/SyncStrategy.h"
 #include "platform/foundation/Date.h"
@@ -28,11 +28,11 @@ constexpr double kSignOutDelay = 3;
 constexpr int kOffModeQuietCount = 4;
 
 void hideEngineLoading() {
-    if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
+    SyncUi::current().hideLoading();
 }
 
 void engineToast(const std::string& text) {
-    if (auto& show = CloudUiSeam::shared().showToast) show(text);
+    SyncUi::current().showToast(text);
 }
 
 // The domain of the engine's own errors: the error template up to its "(".
@@ -263,9 +263,7 @@ void SyncCore::completeSync(std::optional<net::Error> error,
     hideEngineLoading();
     const bool fromSettings = CurrentUser::syncScreen().value_or("") == "setting";
     CurrentUser::setSyncScreen("");
-    fnd::RunLoop::main().async([] {
-        if (auto& reload = CloudUiSeam::shared().reloadAfterSync) reload();
-    });
+    fnd::RunLoop::main().async([] { SyncUi::current().reloadAfterSync(); });
     if (!error) {
         setMyRequestTimeCreated(serverSyncRequest);
         fnd::RunLoop::main().async([fromSettings] {
@@ -273,7 +271,7 @@ void SyncCore::completeSync(std::optional<net::Error> error,
                 engineToast(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
                     "cloud_ad_for_sync_done_desc_default"));
             if (CurrentUser::isShowedSyncAd()) postNotification(kCompleteSyncAd);
-            if (auto& done = CloudUiSeam::shared().syncCompleted) done();
+            SyncUi::current().syncCompleted();
         });
         return;
     }

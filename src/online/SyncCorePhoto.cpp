@@ -16,7 +16,7 @@
 #include "online/CloudCore.h"
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/SyncCore.h"
 #include "online/SyncSupport.h"
 #include "online/URLSessionEasy.h"
@@ -66,15 +66,15 @@ class Latch {
 void onMainLoop(std::function<void()> task) { fnd::RunLoop::main().async(std::move(task)); }
 
 void progressValue(int total, int done) {
-    if (auto& value = CloudUiSeam::shared().progressValue) value(total, done);
+    SyncUi::current().progressValue(total, done);
 }
 
 void presentSheet() {
-    if (auto& present = CloudUiSeam::shared().presentProgress) present();
+    SyncUi::current().presentProgress();
 }
 
 void dismissSheet() {
-    if (auto& dismiss = CloudUiSeam::shared().dismissProgress) dismiss();
+    SyncUi::current().dismissProgress();
 }
 
 std::optional<RecordPhotos> photoRepository() {
@@ -196,8 +196,7 @@ void SyncCore::uploadPhotoChunks(std::vector<std::string> names, bool sheet) {
             at = end;
         }
         onMainLoop([sheet, uploading] {
-            if (sheet)
-                if (auto& complete = CloudUiSeam::shared().progressComplete) complete();
+            if (sheet) SyncUi::current().progressComplete();
             // The finished sheet stays a moment before it goes.
             fnd::RunLoop::main().after(sheet ? kSheetLinger : 0, [sheet, uploading] {
                 uploading->store(false);
@@ -382,7 +381,7 @@ void SyncCore::listPhotoWithBookId(int bookId) {
     const int total = photos ? static_cast<int>(photos->listPhoto(false).size()) : 0;
     const bool sheet = total > static_cast<int>(kPhotoChunk);
     if (sheet) {
-        if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
+        SyncUi::current().hideLoading();
         presentSheet();
     }
     if (photoDownloadCancel_) photoDownloadCancel_->store(true);
@@ -403,11 +402,11 @@ void SyncCore::listPhotoWithBookId(int bookId) {
             onMainLoop([token, sheet, downloading, downloaded] {
                 downloaded->store(0);
                 if (token == "error") {
-                    if (auto& toast = CloudUiSeam::shared().showToast)
-                        toast(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
+                    SyncUi::current().showToast(
+                        LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
                             "cloud_fail_all_photo_download"));
                 } else if (sheet) {
-                    if (auto& complete = CloudUiSeam::shared().progressComplete) complete();
+                    SyncUi::current().progressComplete();
                 }
                 fnd::RunLoop::main().after(kDownloadEndDelay, [sheet, downloading] {
                     if (sheet) dismissSheet();

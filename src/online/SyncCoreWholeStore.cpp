@@ -11,7 +11,7 @@
 #include "online/CloudErrorText.h"
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/SyncCore.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -19,6 +19,7 @@
 #include "storage/CloudSyncRequests.h"
 #include "storage/CloudUtil.h"
 #include "storage/CommonData.h"
+#include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -266,9 +267,11 @@ void SyncCore::changeBook(DoneCompletion completion) {
     dropFile(PathUtil::dbFilePath());
 
     stack().cleanAllData();
-    const CloudUiSeam& ui = CloudUiSeam::shared();
-    if (ui.settingDefaultData) ui.settingDefaultData();
+    SyncUi::current().settingDefaultData();
     CommonData::ReloadTheData();
+    // The chosen book starts empty: open screens show it through the one
+    // signal.
+    StoreChange::post();
 
     const auto book = CurrentUser::currentBook();
     CloudCore::sharedCloudCore().urlDataFiles(
@@ -278,8 +281,7 @@ void SyncCore::changeBook(DoneCompletion completion) {
                 const net::Error failure = error ? *error : CloudErrorText::errorSimple();
                 fnd::Log::warning(kWholeStoreTag,
                                   "error.domain : " + failure.domain + " / " + failure.description);
-                if (auto& toast = CloudUiSeam::shared().showToast)
-                    toast(CloudErrorText::errorMsg(&failure));
+                SyncUi::current().showToast(CloudErrorText::errorMsg(&failure));
                 // The caller learns of it too, so that it can close its overlay.
                 if (completion) completion(false);
                 return;

@@ -14,7 +14,7 @@
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
 #include "online/CloudLog.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "online/SaveDelta.h"
 #include "online/SyncSupport.h"
 #include "platform/foundation/FileUtil.h"
@@ -24,6 +24,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "storage/CloudUtil.h"
 #include "storage/CommonData.h"
+#include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -43,7 +44,7 @@ net::Error strategyError(const char* domain, int code) { return net::Error{domai
 
 
 void hideStrategyLoading() {
-    if (auto& hide = CloudUiSeam::shared().hideLoading) hide();
+    SyncUi::current().hideLoading();
 }
 
 StoreStack* activeStack() { return StoreStack::shared(); }
@@ -118,25 +119,18 @@ void SyncStrategy::changeBook(DoneCompletion completion) {
 }
 
 void SyncStrategy::showIndicator() {
-    const CloudUiSeam& ui = CloudUiSeam::shared();
-    if (CurrentUser::syncScreen().value_or("").empty()) {
-        if (ui.showLoading) ui.showLoading();
-    } else if (ui.showLoadingQuiet) {
-        ui.showLoadingQuiet();
-    } else if (ui.showLoading) {
-        ui.showLoading();
-    }
+    if (CurrentUser::syncScreen().value_or("").empty())
+        SyncUi::current().showLoading();
+    else
+        SyncUi::current().showLoadingQuiet();
 }
 
 void SyncStrategy::showFailAlert() {
     hideStrategyLoading();
     auto signOut = [] { CloudCore::sharedCloudCore().cloudLogOut(true); };
-    if (auto& alert = CloudUiSeam::shared().showAlertOverTabs)
-        alert(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
-                  "cloud_fail_download_sqlite_reset_id"),
-              NSStringEasy::localized("Close"), signOut);
-    else
-        signOut();
+    SyncUi::current().showAlertOverTabs(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
+                                            "cloud_fail_download_sqlite_reset_id"),
+                                        NSStringEasy::localized("Close"), signOut);
 }
 
 // ---- DownloadDeltaStrategy
@@ -390,6 +384,9 @@ void UploadSqliteStrategy::changeDBFileFromLastCloudBackup(
             }
             if (active) active->cleanAllData();
             CommonData::ReloadTheData();
+            // The store may be another book now: open screens show it
+            // through the one signal.
+            StoreChange::post();
             if (completion) completion(result);
         });
 }
@@ -454,8 +451,8 @@ void DownloadSqliteArchiveStrategy::syncWithServerData(const SyncData& data,
         DownloadSqliteArchiveStrategy().downLoadSqliteArchive(
             server.reset, [server, completion](int archiveSync, std::optional<net::Error> e) {
                 if (e && e->domain == kNeedAppUpdate) {
-                    if (auto& toast = CloudUiSeam::shared().showToast)
-                        toast(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
+                    SyncUi::current().showToast(
+                        LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
                             "cloud_fail_download_sqlite_reset_id"));
                     if (completion) completion(std::nullopt);
                     return;
@@ -558,8 +555,8 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
         hideStrategyLoading();
         if (failure->domain == "LogOut") {
             CloudLog::cloudAddLogWithLog("downLoadSqliteError logOut");
-        } else if (auto& toast = CloudUiSeam::shared().showToast) {
-            toast(CloudErrorText::errorMsg(&*failure));
+        } else {
+            SyncUi::current().showToast(CloudErrorText::errorMsg(&*failure));
         }
         CloudCore::sharedCloudCore().sendLogSyncError(failure->code);
         if (completion) completion(failure);

@@ -13,6 +13,7 @@
 #include "pcmanager/CategoryCalculator.h"
 #include "pcmanager/PcBookReader.h"
 #include "pcmanager/PcManagerAccess.h"
+#include "pcmanager/PcManagerHost.h"
 #include "pcmanager/PcStoreTransfer.h"
 #include "pcmanager/WebText.h"
 #include "platform/foundation/Calendar.h"
@@ -230,7 +231,7 @@ std::string MyHTTPConnection::getDataByPeriod(const WebRequestText::Pairs& query
 }
 
 std::string MyHTTPConnection::getInitData() {
-    if (services_.sumAssetAll) services_.sumAssetAll();
+    services_.host.sumAssetAll();
     const int appStartDay = mb::PeriodSettings::shared().appStartDay;
     const int startDay = appStartDay >= 2 ? appStartDay : 1;
     // The month period of today as the app reckons it: clamped to short
@@ -473,7 +474,7 @@ std::optional<http::Reply> MyHTTPConnection::transferRoute(const http::Request& 
             return http::Reply::text(200, "{success:false,reason:'noFile'}",
                                      "text/html; charset=UTF-8");
         return http::Reply::text(
-            200, PcStoreTransfer::finishUpload(services_.stack, services_.newFileUploaded),
+            200, PcStoreTransfer::finishUpload(services_.stack, services_.host),
             "text/html; charset=UTF-8");
     }
     return std::nullopt;

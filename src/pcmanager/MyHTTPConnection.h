@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "platform/http/HttpMessage.h"
 
 class PcManagerAccess;
+class PcManagerHost;
 class StoreStack;
 
 // Answers the PC manager's requests: reads the query and body, asks for the
@@ -21,15 +21,9 @@ class MyHTTPConnection {
     struct Services {
         PcManagerAccess& access;
         StoreStack& stack;
-        // Recomputes every account's balance (the start data ask for it).
-        std::function<void()> sumAssetAll;
+        PcManagerHost& host;
         // Our own web pages; empty while there are none.
         std::filesystem::path webFolder;
-        // Starts the cloud sync after a write (reloads the cached lists).
-        std::function<void()> cloudSync;
-        // Puts the uploaded file of that name (beside the store) in the
-        // store's place and reloads the caches; false when it was refused.
-        std::function<bool(const std::string& fileName)> newFileUploaded;
     };
 
     explicit MyHTTPConnection(Services services) : services_(std::move(services)) {}

@@ -10,6 +10,7 @@
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "pcmanager/MyHTTPConnection.h"
+#include "pcmanager/PcManagerHost.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
@@ -108,8 +109,8 @@ void MyHTTPConnection::afterWrite(bool accountsChanged) {
         CommonData::ReloadAppDataAssetGroup();
         CommonData::ReloadAppDataAsset();
     }
-    if (services_.sumAssetAll) services_.sumAssetAll();
-    if (services_.cloudSync) services_.cloudSync();
+    services_.host.sumAssetAll();
+    services_.host.cloudSync();
 }
 
 // makeSaveData: the form's fields over the record (a new one when none);

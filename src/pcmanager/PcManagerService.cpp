@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "pcmanager/MyHTTPConnection.h"
+#include "pcmanager/PcManagerHost.h"
 #include "pcmanager/PcStoreTransfer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,8 +24,9 @@ constexpr std::uint64_t kMaxUploadBody = PcStoreTransfer::kMaxUpload + (64 << 10
 
 }  // namespace
 
-PcManagerService::PcManagerService(StoreStack& stack, Hooks hooks)
-    : stack_(stack), hooks_(std::move(hooks)) {
+PcManagerService::PcManagerService(StoreStack& stack, PcManagerHost& host,
+                                   std::filesystem::path webFolder)
+    : stack_(stack), host_(host), webFolder_(std::move(webFolder)) {
     // The log-in is on unless the screen switches it off.
     access_.getPassword();
 }
@@ -58,7 +60,7 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
     options.connectionTimeoutSeconds = kIdleSeconds;
     options.acceptPeer = [](const sockaddr& peer) { return PcManagerAccess::isLocalPeer(peer); };
     options.screen = [this](const http::Request& request) -> std::optional<http::Reply> {
-        if (hooks_.bookLocked && hooks_.bookLocked())
+        if (host_.bookLocked())
             return http::Reply::text(423, kLockedReply, "text/plain; charset=UTF-8");
         if (!access_.hostAllowed(request)) return http::Reply::text(403, "Forbidden", "text/plain");
         // A POST must name its origin; any request that names another is
@@ -81,8 +83,7 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
         return PcStoreTransfer::uploadSink(stack_.dbFilePath().parent_path());
     };
     auto handler = [this](const http::Request& request) {
-        MyHTTPConnection connection({access_, stack_, hooks_.sumAssetAll, hooks_.webFolder,
-                                     hooks_.cloudSync, hooks_.newFileUploaded});
+        MyHTTPConnection connection({access_, stack_, host_, webFolder_});
         return connection.reply(request);
     };
     auto started = http::HttpServer::start(std::move(options), handler, fnd::RunLoop::main());

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "pcmanager/PcManagerAccess.h"
 #include "platform/http/HttpServer.h"
 
+class PcManagerHost;
 class StoreStack;
 
 // Starts and stops the PC manager's server for the screen that drives it:
@@ -31,16 +31,8 @@ class PcManagerService {
     static constexpr unsigned kConnections = 256;
     static constexpr unsigned kIdleSeconds = 10;
 
-    struct Hooks {
-        std::function<void()> sumAssetAll;
-        std::filesystem::path webFolder;
-        std::function<void()> cloudSync;
-        std::function<bool(const std::string& fileName)> newFileUploaded;
-        // Whether the passcode screen is up: nothing of the book is served.
-        std::function<bool()> bookLocked;
-    };
-
-    PcManagerService(StoreStack& stack, Hooks hooks);
+    // `webFolder` holds our own web pages (empty while there are none).
+    PcManagerService(StoreStack& stack, PcManagerHost& host, std::filesystem::path webFolder = {});
     ~PcManagerService();
     PcManagerService(const PcManagerService&) = delete;
     PcManagerService& operator=(const PcManagerService&) = delete;
@@ -65,7 +57,8 @@ class PcManagerService {
 
   private:
     StoreStack& stack_;
-    Hooks hooks_;
+    PcManagerHost& host_;
+    std::filesystem::path webFolder_;
     PcManagerAccess access_;
     std::unique_ptr<http::HttpServer> server_;
 };

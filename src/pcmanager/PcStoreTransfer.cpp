@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "pcmanager/PcManagerHost.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 #include "storage/StoreStack.h"
@@ -90,8 +91,7 @@ std::unique_ptr<http::PartSink> uploadSink(const fs::path& storeFolder) {
     return std::make_unique<UploadSink>(storeFolder / kUploadName);
 }
 
-std::string finishUpload(StoreStack& stack,
-                         const std::function<bool(const std::string& fileName)>& replace) {
+std::string finishUpload(StoreStack& stack, PcManagerHost& host) {
     const fs::path store = stack.dbFilePath();
     const fs::path uploaded = store.parent_path() / kUploadName;
     std::error_code ec;
@@ -111,7 +111,7 @@ std::string finishUpload(StoreStack& stack,
         fs::remove(uploaded, ec);
         return refused("safetyCopy");
     }
-    const bool replaced = replace ? replace(kUploadName) : bool(stack.newFileUploaded(kUploadName));
+    const bool replaced = host.newFileUploaded(kUploadName);
     fs::remove(uploaded, ec);
     return replaced ? "{success:true}" : refused("replace");
 }

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/http/HttpServer.h"
 
+class PcManagerHost;
 class StoreStack;
 
 // The whole book over the PC manager: the download of the store file and
@@ -41,7 +41,6 @@ std::unique_ptr<http::PartSink> uploadSink(const std::filesystem::path& storeFol
 // happened: "{success:true}", or "{success:false,reason:'...'}" with
 // 'noFile', 'invalid', 'safetyCopy' or 'replace'; the old book is kept on
 // every failure and the uploaded file removed.
-std::string finishUpload(StoreStack& stack,
-                         const std::function<bool(const std::string& fileName)>& replace);
+std::string finishUpload(StoreStack& stack, PcManagerHost& host);
 
 }  // namespace PcStoreTransfer

@@ -515,7 +515,8 @@ void InOutRootViewController::showSummaryTotals(
         } else if (listed) {
             totals = *listed;
         } else {
-            totals = RecordSums(*inOutComeRepository).sumInOutForPeriod(*b.startDate, *b.endDate);
+            periodTotals_ = RecordSums(*inOutComeRepository).periodTotals(*b.startDate, *b.endDate, periodTotals_);
+            totals = periodTotals_->totals;
         }
     }
     if (current) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "records/TxTabView.h"
 #include "search/CommonFilter.h"
 #include "storage/InOutValues.h"
+#include "storage/RecordSums.h"
 
 class HMonthView;
 class SmsParsingMulti;
@@ -224,4 +226,6 @@ class InOutRootViewController : public BaseViewController,
     std::vector<fnd::ObserverToken> tokens_;
     bool storeReloadQueued_ = false;
     SelectedMonthSetting selectedMonth_;
+    // The period totals last read, taken forward by the records saved since.
+    std::optional<RecordSums::PeriodTotals> periodTotals_;
 };

@@ -26,6 +26,7 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
+#include "foundation/UserSettingsConsent.h"
 #include "foundation/Util.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/CustomNavigationController.h"
@@ -344,7 +345,7 @@ void SettingViewController::makeTable() {
         const std::string* text = status.asString();
         if (!text || *text != "Authorized")
             arrayDataFour_.push_back({"appTracking", strings("appTrackingSettings"), glyph(kGlyphTracking), {}, {}});
-        if (const auto& gdpr = UserSettings::providers().isGDPRUser; gdpr && gdpr())
+        if (UserSettingsConsent::current().isGDPRUser())
             arrayDataFour_.push_back({"GDPR", xml("gdpr_config"), glyph(kGlyphGdpr), {}, {}});
     }
     if (table_) table_->reloadData();

@@ -175,8 +175,8 @@ void AssetGraphTableViewController::showChart() {
     arrayBarData.clear();
     chartView->selectedDayInt = selectedDayInt;
     const auto day = DateHelper::dateFromInt(dayCalcInt).value_or(fnd::Date::now());
-    arrayPeriod = Util::createArrayPeriod(day, pageType, dpType,
-                                          mb::PeriodSettings::shared().appStartDay, true);
+    arrayPeriod = Util::createChartPeriods(day, pageType, dpType,
+                                           mb::PeriodSettings::shared().appStartDay, true);
     const auto accounts = groupAccounts();
     const int moveType = mb::RecordKind::fromCode(inOutType).isIncome() ? kMoveIn : kMoveOut;
     RecordSums records;

@@ -18,7 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CloudSyncRequests.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -114,9 +114,7 @@ std::shared_ptr<AssetGroup> AssetRepository::getAsseGrouptByAid(int aId) {
 
 int AssetRepository::getStartDayByAsset(const std::shared_ptr<Asset>& asset) {
     std::shared_ptr<AssetGroup> group;
-    if (asset)
-        if (auto& lookup = CommonDataSeam::shared().getAssetGroupPk)
-            group = lookup(asset->groupUid());
+    if (asset) group = CachedLookups::current().getAssetGroupPk(asset->groupUid());
     if (group && group->Status() == mb::AssetGroupStatus::CreditCard) {
         int day = fnd::text::intValue(asset->Card_DayFin());
         return day <= 1 ? 1 : day;

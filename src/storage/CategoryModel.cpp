@@ -5,20 +5,18 @@
 #include "foundation/NSStringLocalized.h"
 #include "storage/CategoryMO.h"
 #include "storage/CategoryRepository.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/StoreCodes.h"
 
 namespace {
 
 std::shared_ptr<CategoryMO> cachedCategory(const std::string& uid) {
-    auto& lookup = CommonDataSeam::shared().categoryByUid;
-    return uid.empty() || !lookup ? nullptr : lookup(uid);
+    return uid.empty() ? nullptr : CachedLookups::current().categoryByUid(uid);
 }
 
 std::vector<CategoryModel> cachedSubCategories(const std::string& parentUid, bool isAll) {
-    auto& lookup = CommonDataSeam::shared().getSubCategoryByParentId;
-    return lookup ? CategoryModel::listCategoryWithManagedObjectList(lookup(parentUid, isAll))
-                  : std::vector<CategoryModel>{};
+    return CategoryModel::listCategoryWithManagedObjectList(
+        CachedLookups::current().getSubCategoryByParentId(parentUid, isAll));
 }
 
 CategoryModel pseudoModel(std::string_view uid, const char* nameKey) {

@@ -16,7 +16,7 @@
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CalcCurrency.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/InOutCome.h"
 #include "storage/LiveRows.h"
 #include "storage/RecordKind.h"
@@ -276,16 +276,15 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
 std::vector<SumCategoryAsset> CategoryRepository::cateCal(
     int /*dpType*/, fnd::Date startDate, fnd::Date endDate, const std::string& /*dpStr*/,
     int inOutType, const std::vector<std::string>& arrayAssetId, CategorySumSource& sums) {
-    CommonDataSeam& cache = CommonDataSeam::shared();
+    CachedLookups& cache = CachedLookups::current();
 
     CategorySumSource::Assets assets;
     std::set<std::string> assetUids;
-    if (cache.assetByUid)
-        for (const auto& uid : arrayAssetId)
-            if (auto a = cache.assetByUid(uid)) {
-                assets.push_back(a);
-                assetUids.insert(a->uid());
-            }
+    for (const auto& uid : arrayAssetId)
+        if (auto a = cache.assetByUid(uid)) {
+            assets.push_back(a);
+            assetUids.insert(a->uid());
+        }
 
     // Sums per category uid; rows without a uid were dropped by the query.
     std::map<std::string, double> byUid;
@@ -317,9 +316,10 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
 
     // Transfers that count as income or expense, per live group of
     // transfer-expense accounts.
-    if (cache.getAssetTransferList && appDelegate()) {
+    const CategorySumSource::Assets transferAccounts = cache.getAssetTransferList();
+    if (!transferAccounts.empty() && appDelegate()) {
         std::map<std::string, CategorySumSource::Assets> transferByGroup;
-        for (const auto& a : cache.getAssetTransferList())
+        for (const auto& a : transferAccounts)
             if (assetUids.empty() || assetUids.count(a->uid()))
                 transferByGroup[a->groupUid()].push_back(a);
         AssetRepository groups(*appDelegate());

@@ -8,16 +8,12 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
-#include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "storage/AssetRepository.h"
-#include "storage/BudgetAmount.h"
-#include "storage/BudgetRepository.h"
 #include "storage/CategoryRepository.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
@@ -266,46 +262,8 @@ void finishSettingsRead(EtcRepository& repo, SettingsRead& read) {
 
 // ---- loading ------------------------------------------------------------------
 
-void CommonData::install() {
-    CommonDataSeam& seam = CommonDataSeam::shared();
-    seam.getAssetGroupPk = [](const std::string& uid) { return getAssetGroupPk(uid); };
-    seam.assetByUid = [](const std::string& uid) { return assetByUid(uid); };
-    seam.categoryByUid = [](const std::string& uid) { return categoryByUid(uid); };
-    seam.getSubCategoryByParentId = [](const std::string& uid, bool isAll) {
-        return getSubCategoryByParentId(uid, isAll);
-    };
-    seam.getAssetTransferList = [] { return getAssetTransferList(); };
-    seam.currencyByUid = [](const std::string& uid) { return currencyByUid(uid); };
-    seam.checkCardListByAsset = [](const std::string& uid, bool isAll) {
-        return checkCardListByAsset(uid, isAll);
-    };
-    seam.getNotCardAssetList = [](bool isAll) { return getNotCardAssetList(isAll); };
-    seam.getCardAssetNotInTransferList = [] { return getCardAssetNotInTransferList(); };
-    seam.getAssetListByGroupId = [](const std::string& uid, bool isAll) {
-        return getAssetListByGroupId(uid, isAll);
-    };
-    seam.displayDoTypeByInOutCome = [](const InOutCome& record, int sumType) {
-        return displayDoTypeByInOutCome(record, sumType);
-    };
-    UserSettings::Providers& providers = UserSettings::providers();
-    providers.inputOrder = [] { return inputOrder(); };
-    providers.settingsRowData = [](int type) -> std::optional<std::string> {
-        auto row = EtcRepository().getEtcUserSettingByType(type);
-        if (!row) return std::nullopt;
-        return row->Data();
-    };
-    providers.budgetAmountLiveCount = []() -> std::optional<int> {
-        auto rows = BudgetRepository().listBudgetAmountAll();
-        if (!rows) return std::nullopt;
-        return static_cast<int>(std::count_if(rows->begin(), rows->end(), [](const auto& row) {
-            return mb::isLiveRow(row->isDel());
-        }));
-    };
-}
-
 void CommonData::ReloadTheData() {
     fnd::Log::info(kCommonDataTag, "================== ReloadTheData ========================");
-    install();
     ReloadAppDataEtc();
     ReloadAppDataCurrency();
     ReloadAppDataCategory();

@@ -63,9 +63,6 @@ class CommonData {
     };
 
     // ---- loading
-    // Points the storage seam (CommonDataSeam) and the
-    // preference providers at this cache. ReloadTheData does it too.
-    static void install();
     // Everything, in this order: settings, currencies, categories, groups,
     // accounts, macros.
     static void ReloadTheData();
@@ -210,6 +207,7 @@ class CommonData {
         std::vector<std::pair<std::string, int>> accounts;  // uid, class
         std::array<CountedAs, 16> legCounts{};
         bool cardAccounting = false;  // expenses on a card count when it is paid
+        bool operator==(const TransferLegClasses&) const = default;
     };
     static TransferLegClasses transferLegClasses();
     // An outgoing transfer leg that counts as an expense.

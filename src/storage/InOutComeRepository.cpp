@@ -8,6 +8,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "storage/AccountAmount.h"
+#include "storage/CachedLookups.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -448,10 +449,10 @@ InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
     if (auto range = dateRange(start, end)) p = p && *range;
     if (!categoryUids.empty()) {
         Strings uids = categoryUids;
-        auto& seam = CommonDataSeam::shared();
-        if (!mb::DelegateSettings::shared().isUseSubCategory && seam.getSubCategoryByParentId)
+        if (!mb::DelegateSettings::shared().isUseSubCategory)
             for (const auto& parent : categoryUids)
-                for (const auto& sub : seam.getSubCategoryByParentId(parent, false))
+                for (const auto& sub :
+                     CachedLookups::current().getSubCategoryByParentId(parent, false))
                     if (!contains(uids, sub->uid())) uids.push_back(sub->uid());
         p = p && inTexts(InOutCome::Key::categoryUid, uids) &&
             mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense});

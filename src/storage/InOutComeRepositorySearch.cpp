@@ -1,6 +1,7 @@
 // The record search: every condition in one statement, the text bound and
 // matched literally (no LIKE pattern), so "%" and "_" are plain characters.
 #include "storage/InOutComeRepository.h"
+#include "storage/CachedLookups.h"
 #include "storage/RecordRepositorySupport.h"
 
 #include "platform/foundation/Log.h"
@@ -18,11 +19,9 @@ constexpr std::string_view kSearchTag = "InOutComeRepository";
 // on its hidden sub-categories, as the lists show them.
 std::vector<std::string> withHiddenSubs(const std::vector<std::string>& uids) {
     std::vector<std::string> out = uids;
-    auto& seam = CommonDataSeam::shared();
-    if (mb::DelegateSettings::shared().isUseSubCategory || !seam.getSubCategoryByParentId)
-        return out;
+    if (mb::DelegateSettings::shared().isUseSubCategory) return out;
     for (const auto& parent : uids)
-        for (const auto& sub : seam.getSubCategoryByParentId(parent, false))
+        for (const auto& sub : CachedLookups::current().getSubCategoryByParentId(parent, false))
             if (!contains(out, sub->uid())) out.push_back(sub->uid());
     return out;
 }

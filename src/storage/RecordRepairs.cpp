@@ -13,7 +13,7 @@
 #include "platform/store/FetchRequest.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryRepository.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -460,7 +460,7 @@ void RecordRepairs::fixAmountMainCurrencyEqual() {
     if (store::Connection* db = myDB(); db && db->isOpen() && !needsAmountAlignment(*db, mainUid) &&
                                         !(getContext() && getContext()->hasChanges()))
         return;
-    auto& seam = CommonDataSeam::shared();
+    CachedLookups& cache = CachedLookups::current();
     for (const auto& r : recordStore().listInOutCome()) {
         if (r->value(InOutCome::Key::currencyUid).isNull()) {
             r->setCurrencyUid(mainUid);
@@ -470,7 +470,7 @@ void RecordRepairs::fixAmountMainCurrencyEqual() {
             r->setAmount(r->amountSub());
             r->setUtime(nowMillis());
         }
-        auto account = seam.assetByUid ? seam.assetByUid(r->assetUid()) : nullptr;
+        auto account = cache.assetByUid(r->assetUid());
         if (!account) continue;
         if (account->value(Asset::Key::currencyUid).isNull()) {
             account->setCurrencyUid(mainUid);

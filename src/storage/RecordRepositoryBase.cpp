@@ -1,6 +1,6 @@
 #include "storage/RecordRepositoryBase.h"
 
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/StoreStack.h"
 
@@ -31,8 +31,7 @@ RecordRepositoryBase::Record RecordRepositoryBase::first(const store::Predicate&
 
 std::optional<mb::RecordKind> RecordRepositoryBase::displayDoType(const InOutCome& record,
                                                                   int sumType) {
-    auto& seam = CommonDataSeam::shared();
-    return seam.displayDoTypeByInOutCome ? seam.displayDoTypeByInOutCome(record, sumType) : std::nullopt;
+    return CachedLookups::current().displayDoTypeByInOutCome(record, sumType);
 }
 
 InOutComeRepository RecordRepositoryBase::recordStore() const {

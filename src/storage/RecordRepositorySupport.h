@@ -14,7 +14,7 @@
 #include "platform/store/Predicate.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/LiveRows.h"
 #include "storage/RecordFilterIds.h"
 #include "storage/RecordKind.h"
@@ -67,15 +67,11 @@ inline bool carryOverOn() {
 }
 
 inline std::shared_ptr<Asset> cachedAsset(const std::string& uid) {
-    auto& seam = CommonDataSeam::shared();
-    if (isNoUid(uid) || !seam.assetByUid) return nullptr;
-    return seam.assetByUid(uid);
+    return isNoUid(uid) ? nullptr : CachedLookups::current().assetByUid(uid);
 }
 
 inline std::vector<std::shared_ptr<Asset>> linkedCards(const std::string& uid) {
-    auto& seam = CommonDataSeam::shared();
-    return seam.checkCardListByAsset ? seam.checkCardListByAsset(uid, true)
-                                     : std::vector<std::shared_ptr<Asset>>{};
+    return CachedLookups::current().checkCardListByAsset(uid, true);
 }
 
 // The kinds that add to an account's balance and those that take from it.

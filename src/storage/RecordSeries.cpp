@@ -10,6 +10,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "storage/AssetGroup.h"
+#include "storage/CachedLookups.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/RecordSeries.h"
@@ -23,9 +24,7 @@ using store::Predicate;
 namespace {
 
 bool isCreditCard(const Asset& asset) {
-    auto& seam = CommonDataSeam::shared();
-    if (!seam.getAssetGroupPk) return false;
-    auto group = seam.getAssetGroupPk(asset.groupUid());
+    auto group = CachedLookups::current().getAssetGroupPk(asset.groupUid());
     return group && group->Status() == mb::AssetGroupStatus::CreditCard;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Format.h"
+#include "storage/CachedLookups.h"
 #include "storage/CalcCurrency.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
@@ -96,14 +97,14 @@ double RecordSums::getSumCheckCard(const Asset& asset, const Strings& doTypes,
 double RecordSums::getSumCheckCardTotalTrend(const Asset& asset, const Strings& doTypes,
                                                       OptDate start, OptDate end) {
     auto main = mb::CurrencySettings::shared().mainCurrency;
-    auto& seam = CommonDataSeam::shared();
+    CachedLookups& cache = CachedLookups::current();
     double total = 0;
     for (const auto& card : linkedCards(asset.uid())) {
         double sum = getAmountSum("amountAccount", {card}, {}, doTypes, start, end);
         if (main && card->currencyUid() == main->uid()) {
             total += sum;
         } else {
-            auto currency = seam.currencyByUid ? seam.currencyByUid(card->currencyUid()) : nullptr;
+            auto currency = cache.currencyByUid(card->currencyUid());
             total += sum * (currency ? currency->rate() : 0);
         }
     }
@@ -145,9 +146,8 @@ double RecordSums::sumAmountMoveOutTransCardAsset(const std::string& attribute,
                                                            const Assets& cardFilter,
                                                            const Assets& assetFilter, OptDate start,
                                                            OptDate end) {
-    auto& seam = CommonDataSeam::shared();
-    Assets cards =
-        seam.getCardAssetNotInTransferList ? seam.getCardAssetNotInTransferList() : Assets{};
+    CachedLookups& cache = CachedLookups::current();
+    Assets cards = cache.getCardAssetNotInTransferList();
     if (!cardFilter.empty()) {
         const Strings keep = distinctUids(cardFilter);
         std::erase_if(cards, [&](const auto& a) { return !contains(keep, a->uid()); });
@@ -155,7 +155,7 @@ double RecordSums::sumAmountMoveOutTransCardAsset(const std::string& attribute,
     if (cards.empty()) return 0;
     Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut});
     if (auto range = dateRange(start, end)) p = p && *range;
-    Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
+    Assets transfer = cache.getAssetTransferList();
     if (!transfer.empty()) p = p && !inTexts(InOutCome::Key::assetUid, distinctUids(transfer));
     p = p && inTexts(InOutCome::Key::toAssetUid, distinctUids(cards));
     if (!assetFilter.empty()) {
@@ -265,10 +265,11 @@ std::vector<SumCategoryAsset> RecordSums::sumCategoryTransferByDoTypeStartEndDat
     int doType, OptDate start, OptDate end) {
     std::vector<SumCategoryAsset> rows;
     const Strings kinds = {RecordKind::fromCode(doType).text()};
-    auto& seam = CommonDataSeam::shared();
+    // The cache's category, else the store's (a cache not yet filled).
+    CachedLookups& cache = CachedLookups::current();
     auto category = [&](const std::string& uid) {
-        return seam.categoryByUid ? seam.categoryByUid(uid)
-                                  : categoryRepository_.categoryByUId(uid);
+        auto cached = cache.categoryByUid(uid);
+        return cached ? cached : categoryRepository_.categoryByUId(uid);
     };
     // One grouped statement; each category's sum goes to its main category
     // (deleted sub-categories too), in the order the rows come.
@@ -303,7 +304,7 @@ std::vector<SumCategoryAsset> RecordSums::sumCategoryTransferByDoTypeStartEndDat
     // outgoing ones.
     const int moveType = RecordKind::fromCode(doType).isIncome() ? RecordKind::TransferIn.code()
                                                                  : RecordKind::TransferOut.code();
-    Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
+    Assets transfer = cache.getAssetTransferList();
     for (const auto& group : assetRepository_.assetGroupList(false)) {
         Assets members;
         for (const auto& a : transfer)
@@ -329,8 +330,7 @@ double RecordSums::getAmountCarryover(fnd::Date first, fnd::Date date) {
     double in, out, payments = 0;
     if (cardAccounting()) {
         in = getAmountSum("amount", {}, {RecordKind::Income.text()}, start, end);
-        auto& seam = CommonDataSeam::shared();
-        Assets notCards = seam.getNotCardAssetList ? seam.getNotCardAssetList(true) : Assets{};
+        Assets notCards = CachedLookups::current().getNotCardAssetList(true);
         // No account outside the card groups: no expense to count.
         out = notCards.empty()
                   ? 0
@@ -383,9 +383,8 @@ InOutMoney RecordSums::inOutMoney(double moneyIn, double moneyOut, OptDate start
     m.intStartDate = orgIntYear;
     m.startDate = start;
     m.endDate = end;
-    auto& seam = CommonDataSeam::shared();
     std::shared_ptr<Currency> currency =
-        asset && seam.currencyByUid ? seam.currencyByUid(asset->currencyUid()) : nullptr;
+        asset ? CachedLookups::current().currencyByUid(asset->currencyUid()) : nullptr;
     const Currency* c = currency.get();
     m.inmoneyStr = CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, moneyIn, c);
     m.outmoneyStr = CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, moneyOut, c);

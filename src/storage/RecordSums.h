@@ -10,6 +10,9 @@
 
 #include "foundation/EasyDate.h"
 #include "platform/foundation/Date.h"
+#include "platform/store/Connection.h"
+#include "storage/CommonData.h"
+#include "storage/InOutComeRow.h"
 #include "storage/CategorySumSource.h"
 #include "storage/InOutValues.h"
 #include "storage/RecordRepositoryBase.h"
@@ -89,6 +92,23 @@ class RecordSums : public RecordRepositoryBase, public CategorySumSource {
     // (CommonData::displayDoType): live incomes, expenses and outgoing
     // transfer legs in one pass, without reading the records.
     InOutTotal sumInOutForPeriod(OptDate start, OptDate end);
+    // sumInOutForPeriod's totals of the days start to end as read under the
+    // store's mark and the accounts' classes of the time.
+    struct PeriodTotals {
+        fnd::Date start, end;
+        CommonData::TransferLegClasses classes;
+        std::optional<store::Connection::FileMark> mark;  // none: unsaved changes
+        InOutTotal totals;
+    };
+    // The period's totals: `held` taken forward by the records saved since
+    // its mark when the record writer's log says they were only additions
+    // (RecordChangeLog), else read again. Call it under one read batch, so
+    // that the mark is the one the totals were read under.
+    PeriodTotals periodTotals(fnd::Date start, fnd::Date end, const std::optional<PeriodTotals>& held);
+    // What the rows add to sumInOutForPeriod(start, end)'s totals under the
+    // classes: the statement's rule for one row.
+    static InOutTotal addedToPeriod(const std::vector<InOutComeRow>& rows, fnd::Date start, fnd::Date end,
+                                    const CommonData::TransferLegClasses& classes);
     // One window [from, to) of sumByWindowKindAndAccounts.
     using DateWindow = std::pair<fnd::Date, fnd::Date>;
     // The rows of one window of one kind and pair of accounts.

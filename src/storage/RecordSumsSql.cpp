@@ -14,7 +14,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
 #include "storage/AssetGroup.h"
+#include "storage/CachedLookups.h"
 #include "storage/CommonData.h"
+#include "storage/LiveRows.h"
 #include "storage/RecordSums.h"
 
 #include "foundation/DelegateSettings.h"
@@ -83,14 +85,14 @@ constexpr AccountClass kPlainAccount{};
 // are left out, as they are all other uids too.
 std::map<AccountClass, std::vector<std::string>> accountClasses(store::Connection* db) {
     std::map<AccountClass, std::vector<std::string>> out;
-    auto& seam = CommonDataSeam::shared();
-    if (!db || !db->isOpen() || !seam.assetByUid) return out;
+    CachedLookups& cache = CachedLookups::current();
+    if (!db || !db->isOpen()) return out;
     store::Statement st = db->prepare("SELECT DISTINCT ZUID FROM ZASSET WHERE ZUID IS NOT NULL");
     while (st.ok() && st.next()) {
         std::string uid = st.columnText(0);
-        auto asset = seam.assetByUid(uid);
+        auto asset = cache.assetByUid(uid);
         if (!asset) continue;
-        auto group = seam.getAssetGroupPk ? seam.getAssetGroupPk(asset->groupUid()) : nullptr;
+        auto group = cache.getAssetGroupPk(asset->groupUid());
         const AccountClass c{group && group->Status() == mb::AssetGroupStatus::CreditCard,
                              asset->transferExpense() != 0};
         if (c != kPlainAccount) out[c].push_back(std::move(uid));
@@ -263,16 +265,10 @@ void addCountsAs(Sql& sql, const CommonData::TransferLegClasses& classes, Record
     sql.add(")");
 }
 
-}  // namespace
-
-InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
+// The statement of sumInOutForPeriod under the given classes.
+InOutTotal periodStatement(StoreStack* stack, fnd::Date start, fnd::Date end,
+                           const CommonData::TransferLegClasses& classes) {
     InOutTotal totals;
-    if (!start || !end) return totals;
-    // One pass over the date index: incomes and expenses (unless card
-    // spending counts when the card is paid) need nothing else; only the
-    // transfer legs, and then the expenses, read their accounts from the
-    // table, classed by the flags of the two accounts.
-    const CommonData::TransferLegClasses classes = CommonData::transferLegClasses();
     Sql sql;
     // FILTER: a row is handed only to the sum it belongs to.
     sql.add("SELECT TOTAL(I.ZAMOUNT) FILTER (WHERE ");
@@ -282,7 +278,6 @@ InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
     sql.add(") FROM ZINOUTCOME I WHERE ").live().window(start, end);
     // Run at every period move: kept prepared (its text changes only with
     // the accounts' flags).
-    StoreStack* stack = appDelegate();
     store::Statement* st = stack ? stack->keptStatement(sql.text) : nullptr;
     if (!st) return totals;
     const store::StatementUse use(*st);
@@ -290,6 +285,70 @@ InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
     if (st->next()) {
         totals.inTotal = st->columnDouble(0);
         totals.outTotal = st->columnDouble(1);
+    }
+    return totals;
+}
+
+// The class of an account as addCountsAs's CASE gives it.
+int classOf(const CommonData::TransferLegClasses& classes, const std::string& uid) {
+    for (const auto& [account, c] : classes.accounts)
+        if (account == uid) return c;
+    return 0;
+}
+
+}  // namespace
+
+InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
+    if (!start || !end) return {};
+    // One pass over the date index: incomes and expenses (unless card
+    // spending counts when the card is paid) need nothing else; only the
+    // transfer legs, and then the expenses, read their accounts from the
+    // table, classed by the flags of the two accounts.
+    return periodStatement(appDelegate(), *start, *end, CommonData::transferLegClasses());
+}
+
+RecordSums::PeriodTotals RecordSums::periodTotals(fnd::Date start, fnd::Date end,
+                                                  const std::optional<PeriodTotals>& held) {
+    StoreStack* stack = appDelegate();
+    store::Context* ctx = getContext();
+    store::Connection* db = rawDB();
+    PeriodTotals out{start, end, CommonData::transferLegClasses(), std::nullopt, {}};
+    if (ctx && !ctx->hasChanges() && db && db->fileMark().opening != 0) out.mark = db->fileMark();
+    const bool same = held && out.mark && held->mark && held->start == start && held->end == end &&
+                      held->classes == out.classes;
+    if (same && *held->mark == *out.mark) {
+        out.totals = held->totals;
+        return out;
+    }
+    const auto added = same && stack ? stack->recordChanges().addedBetween(*held->mark, *out.mark) : std::nullopt;
+    if (added) {
+        const InOutTotal more = addedToPeriod(*added, start, end, out.classes);
+        out.totals = {held->totals.inTotal + more.inTotal, held->totals.outTotal + more.outTotal};
+        return out;
+    }
+    out.totals = periodStatement(stack, start, end, out.classes);
+    return out;
+}
+
+InOutTotal RecordSums::addedToPeriod(const std::vector<InOutComeRow>& rows, fnd::Date start, fnd::Date end,
+                                     const CommonData::TransferLegClasses& classes) {
+    InOutTotal totals;
+    const double from = start.timeIntervalSinceReferenceDate();
+    const double to = DateHelper::addDay(end, 1).timeIntervalSinceReferenceDate();
+    for (const InOutComeRow& row : rows) {
+        const double at = row.date.timeIntervalSinceReferenceDate();
+        if (!mb::isLiveRow(row.isDel) || at < from || at >= to) continue;
+        const mb::RecordKind kind = row.kind();
+        CommonData::CountedAs counted;
+        if (kind == mb::RecordKind::Income)
+            counted = kind;
+        else if (kind == mb::RecordKind::Expense && !(classes.cardAccounting && classOf(classes, row.assetUid) >= 2))
+            counted = kind;
+        else if (kind == mb::RecordKind::TransferOut)
+            counted = classes.legCounts[static_cast<std::size_t>(classOf(classes, row.assetUid) * 4 +
+                                                                 classOf(classes, row.toAssetUid))];
+        if (counted == mb::RecordKind::Income) totals.inTotal += row.amount;
+        if (counted == mb::RecordKind::Expense) totals.outTotal += row.amount;
     }
     return totals;
 }
@@ -578,12 +637,11 @@ std::vector<PeriodInOut> RecordSums::normalTotalAssetSumAmount(
 std::vector<double> RecordSums::sumTrend(const std::vector<EasyDate>& periods,
                                                   int dpType) {
     (void)dpType;
-    auto& seam = CommonDataSeam::shared();
+    CachedLookups& cache = CachedLookups::current();
     Assets accounts;
     for (const auto& group : assetRepository_.assetGroupList(true)) {
         if (group->isDel() != 0 || group->Status() == mb::AssetGroupStatus::DebitCard) continue;
-        if (!seam.getAssetListByGroupId) break;
-        for (const auto& a : seam.getAssetListByGroupId(group->uid(), false)) {
+        for (const auto& a : cache.getAssetListByGroupId(group->uid(), false)) {
             if (a->isReflect() != 0 || !mb::isLiveAccount(a->isDel())) continue;
             for (auto& card : linkedCards(a->uid())) accounts.push_back(card);
             accounts.push_back(a);

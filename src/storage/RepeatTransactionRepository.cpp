@@ -14,7 +14,7 @@
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
 #include "storage/CloudSyncRequests.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -42,15 +42,11 @@ bool isNoUid(const std::string& uid) {
 }
 
 std::shared_ptr<Asset> cachedAsset(const std::string& uid) {
-    auto& seam = CommonDataSeam::shared();
-    if (isNoUid(uid) || !seam.assetByUid) return nullptr;
-    return seam.assetByUid(uid);
+    return isNoUid(uid) ? nullptr : CachedLookups::current().assetByUid(uid);
 }
 
 std::shared_ptr<CategoryMO> cachedCategory(const std::string& uid) {
-    auto& seam = CommonDataSeam::shared();
-    if (isNoUid(uid) || !seam.categoryByUid) return nullptr;
-    return seam.categoryByUid(uid);
+    return isNoUid(uid) ? nullptr : CachedLookups::current().categoryByUid(uid);
 }
 
 // "Empty" for the legacy conversions: null, the empty text or "0".

@@ -4,15 +4,14 @@
 
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
-#include "foundation/UserSettings.h"
 #include "platform/foundation/Installed.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
+#include "storage/StorageUserSettingsBook.h"
 
 // The state storage and the layers below it keep for a run, new and empty:
-// the shared cache's contents, the storage seams, the preference providers
-// and the settings mirrors. While it lives, their shared() accessors answer
+// the shared cache's contents, the analytics settings' book and the
+// settings mirrors. While it lives, their shared() accessors answer
 // these; the ones before come back when it goes. The app context owns one; a
 // storage test holds one. Not copyable; main thread only.
 class StorageInstances {
@@ -36,8 +35,8 @@ class StorageInstances {
 
   private:
     CommonData::Instance cache_;
-    Current<CommonDataSeam> commonDataSeam_;
-    Current<UserSettings::Providers> preferences_;
+    StorageUserSettingsBook settingsBook_;
+    fnd::Installed<UserSettingsBook>::Scope settingsBookScope_{settingsBook_};
     Current<mb::CurrencySettings> currencySettings_;
     Current<mb::DelegateSettings> delegateSettings_;
     Current<mb::PeriodSettings> periodSettings_;

@@ -7,7 +7,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/FetchRequest.h"
-#include "storage/CommonDataSeam.h"
+#include "storage/CachedLookups.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/TransferLegs.h"
@@ -250,11 +250,10 @@ double TransferLegs::getInOutComeAmountAccountByCurrnecy(const Asset& asset,
                                                                 const Currency* /*orgCurrency*/,
                                                                 const Currency& newCurrency) {
     Records records = recordStore().inOutComeByAssetUid(asset.uid());
-    if (auto& cards = CommonDataSeam::shared().checkCardListByAsset)
-        for (const auto& card : cards(asset.uid(), true)) {
-            Records more = recordStore().inOutComeByAssetUid(card->uid());
-            records.insert(records.end(), more.begin(), more.end());
-        }
+    for (const auto& card : CachedLookups::current().checkCardListByAsset(asset.uid(), true)) {
+        Records more = recordStore().inOutComeByAssetUid(card->uid());
+        records.insert(records.end(), more.begin(), more.end());
+    }
     double total = 0;
     for (const auto& r : records) {
         total += r->kind().addsToAccount() ? valueIn(*r, newCurrency) : -valueIn(*r, newCurrency);

@@ -62,7 +62,6 @@
 #include "storage/AssetGroup.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcDataType.h"
@@ -118,7 +117,6 @@ class AccountScreensTest : public apptest::AppTest {
     ~AccountScreensTest() override {
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

@@ -21,7 +21,6 @@
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"

@@ -35,7 +35,6 @@
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -76,7 +75,6 @@ class AccountsTabTest : public apptest::AppTest {
     ~AccountsTabTest() override {
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 
@@ -387,7 +385,7 @@ TEST_F(AccountsTabTest, TheSummaryBarOpensTheTrendOfTotalAssets) {
     const std::string screen = console->screen();
     EXPECT_NE(screen.find("title=\"Total assets\""), std::string::npos) << screen;
     EXPECT_NE(screen.find("title=\"Monthly\""), std::string::npos);
-    // Sixteen months up to two past March; each month's total at its end.
+    // Sixteen months ending with this month, March; each month's total at its end.
     ASSERT_EQ(trend->chartView->dataArray.size(), 16u);
     // Each month's column is a button tagged with its first day; the amount
     // is the label drawn next.
@@ -409,7 +407,7 @@ TEST_F(AccountsTabTest, TheSummaryBarOpensTheTrendOfTotalAssets) {
     EXPECT_EQ(shownFor(20240101), "957.00");  // bank 1000, jar 7, the card's 50
     EXPECT_EQ(shownFor(20240201), "817.00");  // cash 40, the card's 100
     EXPECT_EQ(shownFor(20240301), "767.00");  // the debit card's 30, the card's 20
-    EXPECT_EQ(shownFor(20240401), "767.00");
+    EXPECT_EQ(shownFor(20240401), "(no column)") << "no month after this one";
 
     // Weeks from the period sheet start again on this week.
     run("tap Monthly");

@@ -23,6 +23,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/RemoteConfigCommon.h"
 #include "foundation/UserSettings.h"
+#include "support/UserSettingsStandIns.h"
 #include "foundation/Util.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/analytics/RemoteConfig.h"
@@ -158,8 +159,9 @@ TEST_F(AdSlotsTest, TheNetworksHearTheRealTrackingAndConsentAnswers) {
         auto device = home.device();
         device.tracking = c.tracking;
         home.setDevice(device);
-        UserSettings::providers().isGDPRUser = [c] { return c.gdpr; };
-        UserSettings::providers().appLovingConset = [c] { return c.consent; };
+        mbtest::UserSettingsConsentStandIn consent;
+        consent.gdpr = c.gdpr;
+        consent.consent = c.consent;
         startAds();
         EXPECT_EQ(AdNetworks::shared().advertiserTrackingEnabled(), c.trackingFlag);
         EXPECT_EQ(AdNetworks::shared().appLovinHasUserConsent(), c.consentFlag);

@@ -344,6 +344,17 @@ TEST_F(BaseTest, TheEmptyStateShowsAPictureAboveItsText) {
     EXPECT_EQ(screen->noDataLabel->text(), NSStringLocalized::localizedXml("popup_message22"));
     screen->baseShowNoDataImage(0, 100, "Nothing here");
     EXPECT_EQ(screen->noDataLabel->text(), "Nothing here");
+    // A hint wider than the line is shown whole, over two lines, and the
+    // empty state grows to hold it.
+    const std::string hint = "No favourites yet. Add one with the plus button.";
+    screen->baseShowNoDataImage(0, 100, hint);
+    std::string shown;
+    for (const auto& line : screen->noDataLabel->displayedLayout().lines)
+        for (const auto& segment : line.segments) shown += segment.text;
+    EXPECT_EQ(shown.size(), hint.size() - 1) << shown << ": every character but the one space broken at";
+    EXPECT_EQ(shown.find("…"), std::string::npos) << shown;
+    EXPECT_EQ(screen->noDataLabel->displayedLayout().lines.size(), 2u);
+    EXPECT_GE(screen->viewNoData->frame().height(), screen->noDataLabel->frame().maxY());
 }
 
 TEST_F(BaseTest, MultiSelectNoticesRestyleTheStatusBar) {

@@ -29,7 +29,13 @@
 #include "screenkit/controls/HActionSheet.h"
 #include "platform/store/FetchRequest.h"
 #include "interchange/MyDBCopyAndroid.h"
+#include "storage/CommonData.h"
 #include "storage/StoreStack.h"
+#include "app/AppConsole.h"
+#include "foundation/DateHelper.h"
+#include "platform/foundation/Log.h"
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace apptest {
 namespace {
@@ -53,6 +59,16 @@ class CloudWiringTest : public AppTest {
         cloud.setNoticeFile("/en/notice.json", {{"id", 1}});
     }
     ~CloudWiringTest() override {
+        // The sync and photo runs a test started end while its program and
+        // its fake cloud live, so none of their answers reaches the next
+        // test (an upload held by the wrong-clock alert stays held).
+        const SyncCore& engine = SyncCore::sharedSyncCore();
+        mbtest::pumpUntil(
+            [&] {
+                return !CommonView::isSpinning() && !engine.isPhotoUploading() &&
+                       !engine.isPhotoDownloading();
+            },
+            0.1, 10);
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
         CurrencyRateClient::setServerBase(std::nullopt);
@@ -318,6 +334,109 @@ TEST_F(CloudBooksTest, ASignedInRestoreGoesUpAsTheBooksNextStore) {
     const auto stored = cloud.file("u1", 5, "2_19_5_2_u1.sqlite");
     ASSERT_TRUE(stored) << "the book's next server store";
     EXPECT_NE(stored->bytes.find("from the backup"), std::string::npos);
+}
+
+// Another device's new account and a record on it come with a sync: the open
+// records tab reloads once, when the shared cache already knows the account,
+// and shows the record under the account's name.
+TEST_F(CloudBooksTest, ASyncedChangeReloadsTheOpenRecordsTabOnceWithTheCacheUpToDate) {
+    auto root = std::dynamic_pointer_cast<InOutRootViewController>(
+        app->inputOutputNavi()->viewControllers().front());
+    ASSERT_TRUE(root && root->view()->window());
+    // The server's book is empty: the delta brings its currency too.
+    const std::string currency = "USD_USD";
+    clock.setWallMillis(clock.wallMillis() + 60000);
+    const auto now = fnd::Date::now();
+    const int64_t at = DateHelper::timeIntervalMillisecond(now);
+    const nlohmann::json dollar = {{"dt",
+                                    {{"uid", currency},
+                                     {"iso", "USD"},
+                                     {"mainIso", "USD"},
+                                     {"symbol", "$"},
+                                     {"rate", 1},
+                                     {"decimalPoint", 2},
+                                     {"isMainCur", 1},
+                                     {"isShow", 1},
+                                     {"order", 1},
+                                     {"isDel", 0},
+                                     {"insertType", "I"},
+                                     {"mDate", at}}},
+                                   {"sv", 19},
+                                   {"tp", "cur"}};
+    const nlohmann::json group = {{"dt",
+                                   {{"uid", "G-trip"},
+                                    {"name", "Trips"},
+                                    {"type", 11},
+                                    {"order", 9},
+                                    {"isDel", 0},
+                                    {"mDate", at}}},
+                                  {"sv", 19},
+                                  {"tp", "asg"}};
+    const nlohmann::json account = {{"dt",
+                                     {{"uid", "A-trip"},
+                                      {"asgUid", "G-trip"},
+                                      {"name", "Travel card"},
+                                      {"curUid", currency},
+                                      {"order", 9},
+                                      {"isDel", 0},
+                                      {"mDate", at}}},
+                                    {"sv", 19},
+                                    {"tp", "asset"}};
+    const nlohmann::json record = {{"dt",
+                                    {{"uid", "T-trip"},
+                                     {"asUid", "A-trip"},
+                                     {"amt", 7},
+                                     {"amtSub", 7},
+                                     {"amtAs", 7},
+                                     {"curUid", currency},
+                                     {"doType", 1},
+                                     {"isDel", 0},
+                                     {"content", "Dinner on the trip"},
+                                     {"txDate", at},
+                                     {"txDateStr", DateHelper::stringWithFormat(now, "yyyy-MM-dd")},
+                                     {"mDate", at + 1000}}},
+                                   {"sv", 19},
+                                   {"tp", "tx"}};
+    cloud.putFile(
+        "u1", 5,
+        {"1_19_5_d2.delta",
+         dollar.dump() + "," + group.dump() + "," + account.dump() + "," + record.dump() + ",",
+         "application/octet-stream", 0});
+
+    // Each reload of the records tab writes its time to the debug log.
+    int reloads = 0;
+    bool cacheKnewTheAccount = true;
+    const auto level = fnd::Log::level();
+    fnd::Log::setLevel(fnd::Log::Level::Debug);
+    fnd::Log::setSink([&](fnd::Log::Level lineLevel, std::string_view tag,
+                          std::string_view message) {
+        if (lineLevel == fnd::Log::Level::Error)
+            ADD_FAILURE() << "error log line: [" << tag << "] " << message;
+        if (tag != "InOutRoot" || message.find("reloadViewController executionTime") != 0) return;
+        ++reloads;
+        cacheKnewTheAccount = cacheKnewTheAccount && CommonData::assetByUid("A-trip") != nullptr;
+    });
+    CloudService::current().syncAll();
+    const bool ended = mbtest::runUntil(
+        [&] {
+            mbtest::pump(0.2);
+            const auto last = CurrentUser::lastDateSyncAll();
+            return last && last->timeIntervalSince1970() >= now.timeIntervalSince1970() &&
+                   !CommonView::isSpinning();
+        },
+        20);
+    mbtest::pump(0.5);  // the end of the sync reloads the cache and the other tabs
+    fnd::Log::setSink({});
+    fnd::Log::setLevel(level);
+    ASSERT_TRUE(ended);
+    EXPECT_NE(memoOf("T-trip"), "<none>") << "the other device's record is in the store";
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(cacheKnewTheAccount);
+    std::ostringstream transcript;
+    AppConsole console(*app, transcript);
+    const std::string screen = console.screen();
+    EXPECT_NE(screen.find("\"Dinner on the trip\""), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\"Travel card\""), std::string::npos) << screen;
 }
 
 // The records tab shows "Sync now" with the last sync time while signed in.

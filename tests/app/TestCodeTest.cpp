@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/harness/TestCode.h"
+#include "messages/MessageMacroLists.h"
 #include "messages/MessageMacroRepository.h"
-#include "storage/Currency.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Installed.h"
+#include "storage/Currency.h"
 #include "storage/StorageFixture.h"
+#include "storage/StoreMessageBook.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -21,16 +25,31 @@ class RegressionCheck : public storagetest::StorageTest {
         won = mb::entity::as<Currency>(context().insertObject("Currency"));
         won->setIso("KRW");
         won->setPoint(0);
-        services = SmsParsingServices::fromStore();
-        services.mainCurrency = [this] { return won; };
+        book.won = won;
     }
+    // The store's book in won; a test may set the sub-currencies it keeps.
+    class WonBook final : public StoreMessageBook {
+      public:
+        std::shared_ptr<Currency> mainCurrency() override { return won; }
+        std::shared_ptr<Currency> subCurrencyByIso(const std::string& iso) override {
+            if (!kept) return StoreMessageBook::subCurrencyByIso(iso);
+            for (const auto& c : *kept)
+                if (c->iso() == iso) return c;
+            return nullptr;
+        }
+        std::shared_ptr<Currency> won;
+        std::optional<std::vector<std::shared_ptr<Currency>>> kept;
+    };
     mbtest::ManualClock clock{1710079500000};  // 2024-03-10 14:05 UTC
+    // The macro lists from the macro store, as the app installs them.
+    MessageMacroLists macroLists;
+    fnd::Installed<MessageMacroSource>::Scope macroListsScope{macroLists};
     std::shared_ptr<Currency> won;
-    SmsParsingServices services;
+    WonBook book;
 };
 
 TEST_F(RegressionCheck, TheSampleTablePasses) {
-    TestCode check(services);
+    TestCode check(book);
     check.pasteTest();
     const auto& lines = check.lines();
     ASSERT_FALSE(lines.empty());
@@ -46,7 +65,7 @@ TEST_F(RegressionCheck, TheSampleTablePasses) {
 }
 
 TEST_F(RegressionCheck, MismatchesAreCountedPerGroup) {
-    TestCode check(services);
+    TestCode check(book);
     // Date, amount and content wrong: three for the one row.
     const long errors =
         check.checkAlgorithm({"x;신한카드 승인 1,000원 03/09 가게;03/10;2,000;다른가게;1;0"}, "mine");
@@ -66,10 +85,8 @@ TEST_F(RegressionCheck, AKeptCurrencyIsComparedInTheSamplesCurrency) {
     dollar->setIso("USD");
     dollar->setPoint(2);
     dollar->setRate(1300);
-    services.subCurrencyByIso = [dollar](const std::string& iso) {
-        return iso == "USD" ? dollar : nullptr;
-    };
-    TestCode check(services);
+    book.kept = {{dollar}};
+    TestCode check(book);
     const std::string row = "삼성카드;삼성카드 해외승인 USD 12.34 03/05 08:15 AMAZON;03/05;12.34;AMAZON;1;0;USD";
     EXPECT_EQ(check.checkAlgorithm({row}, "kept"), 0) << check.lines().front();
     const std::string wrong = "삼성카드;삼성카드 해외승인 USD 12.34 03/05 08:15 AMAZON;03/05;12.43;AMAZON;1;0;USD";
@@ -77,8 +94,8 @@ TEST_F(RegressionCheck, AKeptCurrencyIsComparedInTheSamplesCurrency) {
     // A row whose main currency is not the book's: the dollars as written.
     const std::string lebanese =
         "Bank;Purchase of USD 10.00 at SPINNEYS on 2024-03-05;2024/03/05;10.00;SPINNEYS;1;0;USD;SAR";
-    services.subCurrencyByIso = nullptr;
-    TestCode plain(services);
+    book.kept = std::vector<std::shared_ptr<Currency>>{};
+    TestCode plain(book);
     EXPECT_EQ(plain.checkAlgorithm({lebanese}, "lebanonSms"), 0) << plain.lines().front();
 }
 

@@ -19,6 +19,9 @@
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "screenkit/theme/LoadingOverlay.h"
+#include "storage/CachedMessageBook.h"
+#include "storage/StorageUserSettingsBook.h"
+#include "online/SyncUi.h"
 #include "storage/CloudSyncRequests.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
@@ -30,12 +33,13 @@
 #include "storage/BudgetRepository.h"
 #include "support/ErrorLogCheck.h"
 #include "storage/CategoryRepository.h"
+#include "storage/CachedLookups.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RepeatTransaction.h"
+#include "storage/SharedCacheLookups.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 #include "storage/Tag.h"
@@ -59,16 +63,16 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
     EXPECT_EQ(tags, (std::vector<std::string>{"system_card_usage_exception", "system_prepayment"}));
 
     // The cache was filled after the first-run rows, macros included, and
-    // the repositories' seams answer from it.
+    // the repositories' lookups are the cache's and answer from it.
     const auto stored = MessageMacroRepository().listOfUpdate(true);
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(CommonData::macroList().size(), stored.size());
     ASSERT_FALSE(CommonData::assetList().empty());
     const auto first = CommonData::assetList().front();
-    EXPECT_EQ(CommonDataSeam::shared().assetByUid(first->uid()), first);
-    ASSERT_TRUE(CommonDataSeam::shared().getAssetListByGroupId);
-    EXPECT_FALSE(CommonDataSeam::shared().getAssetListByGroupId(first->groupUid(), false).empty());
-    EXPECT_TRUE(CommonDataSeam::shared().displayDoTypeByInOutCome);
+    CachedLookups& lookups = CachedLookups::current();
+    EXPECT_NE(dynamic_cast<SharedCacheLookups*>(&lookups), nullptr);
+    EXPECT_EQ(lookups.assetByUid(first->uid()), first);
+    EXPECT_FALSE(lookups.getAssetListByGroupId(first->groupUid(), false).empty());
 
     // The tags are made once per store.
     EasyInitDataMake::shared().initTag();
@@ -213,15 +217,14 @@ TEST_F(WiringTest, ARefusedDataResetDeletesNothingAndDoesNotRestart) {
 namespace apptest {
 namespace {
 
-// Debug start-up names the hooks nobody filled; the ones the shell and the
-// subsystems built so far install are not among them.
-TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
+// What the cloud client and the sync engine ask of the screens reaches the
+// app's screens: a toast they ask for shows in the window.
+TEST_F(WiringTest, TheSyncUiIsTheApps) {
     launch();
-    const auto unwired = AppWiring::unwiredHooks();
-    auto has = [&](const std::string& name) {
-        return std::find(unwired.begin(), unwired.end(), name) != unwired.end();
-    };
-    EXPECT_FALSE(has("CloudUiSeam.showToast"));
+    EXPECT_FALSE(dynamic_cast<NoSyncUi*>(&SyncUi::current()));
+    SyncUi::current().showToast("synced elsewhere");
+    ASSERT_TRUE(CommonView::toastLabel());
+    EXPECT_EQ(CommonView::toastLabel()->text(), "synced elsewhere");
 }
 
 // Storage's cloud requests reach the cloud client: signed out, nothing
@@ -233,6 +236,15 @@ TEST_F(WiringTest, StoragesCloudRequestsAreTheCloudClients) {
     CloudSyncRequests::current().syncRequest([&](bool ok) { allowed = ok; });
     ASSERT_TRUE(mbtest::pumpUntil([&] { return allowed.has_value(); }));
     EXPECT_TRUE(*allowed);
+}
+
+// The wired app installs the message book, the analytics settings' book
+// and the ads layer's consent answers: none answers as uninstalled.
+TEST_F(WiringTest, TheMessageBookAndTheSettingsSourcesAreTheLayersOwn) {
+    launch();
+    EXPECT_TRUE(dynamic_cast<CachedMessageBook*>(&MessageBook::current()));
+    EXPECT_TRUE(dynamic_cast<StorageUserSettingsBook*>(&UserSettingsBook::current()));
+    EXPECT_TRUE(dynamic_cast<AdsUserConsent*>(&UserSettingsConsent::current()));
 }
 
 // The shell's list sheet is the action sheet of the asked look.

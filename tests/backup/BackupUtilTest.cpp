@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "BackupTestKit.h"
@@ -112,9 +113,14 @@ TEST_F(BackupTest, ABackupTakenWhileTheProgramSavesIsConsistent) {
         sqlite3_open(store.c_str(), &db);
         sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS ZLOAD(x BLOB)", nullptr, nullptr, nullptr);
+        // One save after another, with the moment between two that a
+        // program leaves: a writer that takes the lock back at once starves
+        // every reader (the rollback journal's locks allow it), and the copy
+        // then fails as locked, which says nothing of the copy.
         while (!stop) {
             sqlite3_exec(db, "BEGIN; INSERT INTO ZLOAD VALUES(randomblob(8000)); INSERT INTO ZLOAD VALUES(randomblob(8000)); COMMIT;",
                          nullptr, nullptr, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         sqlite3_close(db);
     });

@@ -97,7 +97,7 @@ TEST_F(RecoverFromFileScreenTest, ALineOpenedInTheEntryScreenLeavesTheFileWhenSa
     // The incoming leg opens as the transfer it belongs to.
     EXPECT_TRUE(shows(account)) << screenText();
     EXPECT_TRUE(shows(other)) << screenText();
-    EXPECT_EQ(entry->contentField()->text(), "moved");
+    EXPECT_EQ(entry->controls().content->text(), "moved");
     tap(text("save_short_text"));
     mbtest::pump(1);
     EXPECT_EQ(recordsNamed("moved"), 2);  // both legs

@@ -23,8 +23,8 @@ using budgettest::kIncome;
 using budgettest::kMonth;
 
 constexpr int kToday = 20260315;
-// Page type 1 puts the anchor's month 14th of 16.
-constexpr std::size_t kAnchor = 13;
+// The anchor is this month: the list ends with it (no later month is drawn).
+constexpr std::size_t kAnchor = 15;
 
 // The records the list shows, by uid.
 std::set<std::string> uidsOf(const TxTableView& list) {

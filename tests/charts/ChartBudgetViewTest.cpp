@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -130,7 +131,12 @@ TEST_F(ChartBudgetViewTest, ColumnsAndContentWidth) {
     EXPECT_EQ(chart_->getContentWidthChart(), kWidth);  // empty: the view's width
     chart_->budgetGraph(std::vector<double>(16, 1), std::vector<double>(16, 0),
                         periods(20260315, mb::PeriodType::Month));
-    EXPECT_EQ(chart_->getContentWidthChart(), 16 * W + 30);
+    // Sixteen columns and the side margins, and as much more at the end as
+    // makes the last page begin at a column's edge.
+    const double cw = chart_->getContentWidthChart();
+    EXPECT_GE(cw, 16 * W + 30);
+    EXPECT_LT(cw, 16 * W + 30 + W);
+    EXPECT_DOUBLE_EQ(std::fmod(cw - kWidth - 15, W), 0);
     EXPECT_EQ(chart_->pointAt(0).x, W / 2 + 15);
     EXPECT_EQ(chart_->pointAt(5).x, W / 2 + 15 + 5 * W);
 }

@@ -74,15 +74,18 @@ class ChartViewTest : public ::testing::Test {
 TEST_F(ChartViewTest, WidthsAndPointsOfSixteenMonths) {
     zeros(mb::PeriodType::Month, 20240315);
     ASSERT_EQ(chart_->dataArray.size(), 16u);
-    EXPECT_EQ(chart_->getContentWidthChart(), 944);
+    // 16 x 54 + 2 x 40 = 944, and 13 more so that the last page begins at
+    // a column's edge (944 - 375 = 569 would cut November in half).
+    EXPECT_EQ(chart_->getContentWidthChart(), 957);
     EXPECT_EQ(chart_->pointAt(0).x, 69);
     EXPECT_EQ(chart_->pointAt(15).x, 69 + 15 * 54);
     for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(chart_->pointAt(i).y, 200 - 45) << "all equal: the bottom";
     EXPECT_EQ(chart_->getFromatDateByDpType(), "yyyyMM");
     // 16 tap buttons and the two paging buttons at the strip's ends.
     EXPECT_EQ(buttons().size(), 18u);
-    // No selection: the strip shows its end.
-    EXPECT_EQ(chart_->trendScrollView()->contentOffset().x, 944 - 375);
+    // No selection: the strip shows its end, from the tenth column's edge.
+    EXPECT_EQ(chart_->trendScrollView()->contentOffset().x, 957 - 375);
+    EXPECT_EQ(chart_->trendScrollView()->contentOffset().x, chart_->pointAt(10).x - 27);
 }
 
 TEST_F(ChartViewTest, AnEmptySeriesStillPages) {
@@ -142,12 +145,14 @@ TEST_F(ChartViewTest, ALoadBeforeTheFirstLayoutShowsTheSelectedPeriodOnceLaidOut
     chart->layoutIfNeeded();
     const auto& strip = chart->trendScrollView();
     EXPECT_EQ(strip->frame(), (ui::Rect{0, 0, 375, 200}));
-    // March is the 14th of 16 periods; it sits near the middle of the strip.
+    // Today is in March: the list ends with it (no later month is drawn),
+    // and the strip shows it on its last page.
+    EXPECT_EQ(chart->periodArray.back().intDisplayDate / 100, 202403);
     const double x = strip->contentOffset().x;
-    EXPECT_EQ(x, std::trunc(13 * 54 + 40 - 375 / 2.0 + 10));
-    const double shown = chart->pointAt(13).x - x;
-    EXPECT_GT(shown, 375 / 4.0);
-    EXPECT_LT(shown, 375 * 3 / 4.0);
+    EXPECT_EQ(x, chart->getContentWidthChart() - 375);
+    const double shown = chart->pointAt(15).x - x;
+    EXPECT_GT(shown, 375 / 2.0);
+    EXPECT_LT(shown, 375.0);
     EXPECT_LE(x + 375, chart->getContentWidthChart()) << "no empty area past the content";
 }
 
@@ -160,7 +165,7 @@ TEST_F(ChartViewTest, ADayOutsideAsksForOtherPeriodsAndShowsTheirEdge) {
     chart_->changePresentDayDic(20200101);
     EXPECT_EQ(host_->pages.back().pageType, 0);
     mbtest::pump(0.25);
-    EXPECT_EQ(chart_->trendScrollView()->contentOffset().x, 944 - 375) << "page type 0 shows the end";
+    EXPECT_EQ(chart_->trendScrollView()->contentOffset().x, 957 - 375) << "page type 0 shows the end";
     // A day inside marks its month without asking.
     chart_->changePresentDayDic(20231105);
     EXPECT_EQ(host_->pages.size(), 2u);
@@ -199,3 +204,53 @@ TEST_F(ChartViewTest, CardSeriesDrawBarsWhileTheSettingIsOn) {
 }
 
 }  // namespace
+
+TEST_F(ChartViewTest, AListAroundTodayEndsWithTodaysPeriod) {
+    struct Case {
+        int dpType, day;
+        int lastDisplayMonth;  // yyyyMM of the last period
+    };
+    // Today is 20 March 2024. A list reaching two periods past its day stops
+    // at today's period; one about a day in the past or the future keeps its
+    // two periods after the day.
+    const std::vector<Case> cases = {
+        {mb::PeriodType::Month, 20240315, 202403},
+        {mb::PeriodType::Month, 20240220, 202403},
+        {mb::PeriodType::Month, 20231015, 202312},
+        {mb::PeriodType::Month, 20240601, 202408},
+        {mb::PeriodType::Year, 20240101, 202401},
+        {mb::PeriodType::Week, 20240318, 202403},
+    };
+    for (const auto& c : cases) {
+        zeros(c.dpType, c.day, 1);
+        ASSERT_EQ(chart_->periodArray.size(), c.dpType == mb::PeriodType::Year ? 8u : 16u) << c.day;
+        const EasyDate& last = chart_->periodArray.back();
+        EXPECT_TRUE(last.intStartDate / 100 <= c.lastDisplayMonth && last.intEndDate / 100 >= c.lastDisplayMonth)
+            << c.dpType << " " << c.day << ": " << last.intStartDate;
+        if (c.dpType == mb::PeriodType::Week)
+            EXPECT_LE(chart_->periodArray.back().intStartDate, 20240320) << "no week after today's";
+    }
+}
+
+TEST_F(ChartViewTest, EveryPositionShowsWholeColumnsAtTheLeftEdge) {
+    for (const double width : {375.0, 390.0}) {
+        chart_->setFrame({0, 0, width, 200});
+        chart_->layoutIfNeeded();
+        for (int day = 20230105; day <= 20240315; day += day % 10000 / 100 == 12 ? 8900 : 100) {
+            chart_->selectedDayInt = day;
+            zeros(mb::PeriodType::Month, 20240315);
+            const double x = chart_->trendScrollView()->contentOffset().x;
+            const double fromFirst = x - (chart_->pointAt(0).x - 27);
+            EXPECT_TRUE(x == 0 || std::fmod(fromFirst, 54) == 0) << width << " " << day << ": " << x;
+            EXPECT_LE(x + width, chart_->getContentWidthChart()) << width << " " << day;
+            // The selected month is on the page shown.
+            const auto k = static_cast<std::size_t>(
+                std::find_if(chart_->periodArray.begin(), chart_->periodArray.end(),
+                             [&](const EasyDate& p) { return p.intDisplayDate / 100 == day / 100; }) -
+                chart_->periodArray.begin());
+            ASSERT_LT(k, chart_->periodArray.size()) << day;
+            EXPECT_GE(chart_->pointAt(k).x - 27, x) << width << " " << day;
+            EXPECT_LE(chart_->pointAt(k).x + 27, x + width) << width << " " << day;
+        }
+    }
+}

@@ -85,17 +85,17 @@ TEST_F(AutoCompleteTest, TypingShowsTheListOnceTheTypingPauses) {
     keys("5 OK");
     auto screen = entry();
     ASSERT_TRUE(screen);
-    screen->contentField()->becomeFirstResponder();
+    screen->controls().content->becomeFirstResponder();
     type("Ba");
     mbtest::pump(0.5);
-    ASSERT_TRUE(screen->suggestionList());
-    auto list = screen->suggestionList();
+    ASSERT_TRUE(screen->suggestions().list());
+    auto list = screen->suggestions().list();
     EXPECT_FALSE(list->view()->isHidden());
     EXPECT_EQ(list->searchResult().size(), 2u);
     // 31 points a row plus 12.
     EXPECT_DOUBLE_EQ(list->view()->frame().height(), 2 * 31 + 12);
     list->choose(0);
-    EXPECT_EQ(screen->contentField()->text(), list->searchResult()[0].word);
+    EXPECT_EQ(screen->controls().content->text(), list->searchResult()[0].word);
     EXPECT_FALSE(list->view()->superview());
 }
 

@@ -52,7 +52,7 @@ class EntryFaultsTest : public EntryTest {
         keys("5 0 OK");
         tap(from);
         tap(to);
-        if (entry()->feeRow()->isHidden()) tap(text("input_transfer_fee"));
+        if (entry()->controls().feeBtn->isHidden()) tap(text("input_transfer_fee"));
         tap(text("input_transfer_fee"));
         keys(feeKeys + " OK");
         tap(text("save_short_text"));
@@ -72,10 +72,10 @@ TEST_F(EntryFaultsTest, TwoQuickPressesOfSaveWriteOneRecord) {
     enterExpense("9");
     auto screen = entry();
     // Both presses land before the save runs.
-    screen->saveButton()->tap();
-    screen->dataSavedButton(*screen->saveButton());
-    EXPECT_FALSE(screen->saveButton()->isEnabled());
-    EXPECT_FALSE(screen->saveButton()->tap()) << "an off button takes no press";
+    screen->controls().btnSave->tap();
+    screen->dataSavedButton(*screen->controls().btnSave);
+    EXPECT_FALSE(screen->controls().btnSave->isEnabled());
+    EXPECT_FALSE(screen->controls().btnSave->tap()) << "an off button takes no press";
     mbtest::pump(1);
     EXPECT_EQ(liveRecords().size(), 1u);
     EXPECT_FALSE(entry());
@@ -97,12 +97,12 @@ TEST_F(EntryFaultsTest, HidingAFeeShownFromAnEarlierTransferLeavesThatFeeAlone) 
     tap(text("inout_edit_lable6"));
     tap("Cash");
     auto screen = entry();
-    ASSERT_FALSE(screen->feeRow()->isHidden()) << "the earlier fee is offered";
+    ASSERT_FALSE(screen->controls().feeBtn->isHidden()) << "the earlier fee is offered";
     ASSERT_TRUE(screen->shownFee());
     EXPECT_EQ(screen->shownFee()->uid(), earlierFee);
     // The person takes the fee off this transfer and saves.
     tap(NSStringAwesome::awesomeIcon(kGlyphClear));
-    EXPECT_TRUE(screen->feeRow()->isHidden());
+    EXPECT_TRUE(screen->controls().feeBtn->isHidden());
     tap(text("save_short_text"));
     ASSERT_FALSE(entry());
 
@@ -122,7 +122,7 @@ TEST_F(EntryFaultsTest, HidingTheFeeOfTheTransferBeingEditedRemovesIt) {
     auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    ASSERT_FALSE(shown->feeRow()->isHidden());
+    ASSERT_FALSE(shown->controls().feeBtn->isHidden());
     // Touching the amount puts the shown transfer into edit state.
     tap(text("inout_edit_lable4"));
     tap("Close");
@@ -177,8 +177,8 @@ TEST_F(EntryFaultsTest, AStoreThatRefusesTheSaveKeepsTheFormOpenWithAnError) {
     auto screen = entry();
     ASSERT_TRUE(screen) << "the form stays open";
     EXPECT_EQ(toast(), text("inout_save_fail"));
-    EXPECT_TRUE(screen->saveButton()->isEnabled());
-    EXPECT_EQ(titleOf(*screen->amountRow()), CalcCurrency::showMoneyByCurrecy(0, 12, usd.get()));
+    EXPECT_TRUE(screen->controls().btnSave->isEnabled());
+    EXPECT_EQ(titleOf(*screen->controls().amoBtn), CalcCurrency::showMoneyByCurrecy(0, 12, usd.get()));
     EXPECT_TRUE(liveRecords().empty());
 
     // Once the store takes writes again the same form saves once.

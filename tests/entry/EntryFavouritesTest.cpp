@@ -127,8 +127,8 @@ TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarg
     EXPECT_EQ(screen->kind(), mb::RecordKind::TransferChoice);
     EXPECT_EQ(screen->accountUid(), cash->uid());
     EXPECT_EQ(screen->toAccountUid(), bankAccount->uid());
-    EXPECT_EQ(screen->contentField()->text(), "Savings");
-    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), 25);
+    EXPECT_EQ(screen->controls().content->text(), "Savings");
+    EXPECT_DOUBLE_EQ(screen->amounts().amountInCurrency(), 25);
     tap(text("save_short_text"));
     mbtest::pump(1);
     ASSERT_EQ(liveRecords().size(), 2u);

@@ -111,7 +111,7 @@ TEST_P(EntryGalleryTest, EntryScreens) {
     type("Museum");
     entry()->closeOpenAction(mb::entry::Editor::AllClosed);
     shoot("MoneyInputViewCon_SubCurrency");
-    tap(entry()->rateLine()->lblCurrencyRate()->text());
+    tap(entry()->controls().viewCurrencyRate->lblCurrencyRate()->text());
     shoot("MoneyInputViewCon_AmountAndRate");
     tap(fnd::Bundle::mainBundle().localizedString("Close", "Close"));
     back();
@@ -159,7 +159,7 @@ TEST_P(EntryGalleryTest, ListsAndPhotos) {
         tap(text("ok_text"));
     }
     entry()->closeOpenAction(mb::entry::Editor::AllClosed);
-    entry()->scroller()->setContentOffset({0, 200});
+    entry()->controls().scrollView->setContentOffset({0, 200});
     shoot("MoneyInputViewCon_Photos");
     tap(text("photo_text") + " 2");
     shoot("PhotoBrowserViewCon");

@@ -104,7 +104,7 @@ TEST_F(EntryListsTest, TheFavouritesButtonOfANewEntryPicksAFavouriteThatFillsThe
     EXPECT_EQ(form->kind(), mb::RecordKind::TransferChoice);
     EXPECT_EQ(form->accountUid(), bankAccount->uid());
     EXPECT_EQ(form->toAccountUid(), cash->uid());
-    EXPECT_EQ(form->contentField()->text(), "Savings");
+    EXPECT_EQ(form->controls().content->text(), "Savings");
     EXPECT_TRUE(form->reopenMarker().empty());
 
     // Closing the list hands nothing back.
@@ -116,7 +116,7 @@ TEST_F(EntryListsTest, TheFavouritesButtonOfANewEntryPicksAFavouriteThatFillsThe
     mbtest::pump(0.5);
     EXPECT_FALSE(records()->presentedViewController());
     EXPECT_TRUE(entry()->reopenMarker().empty());
-    EXPECT_TRUE(entry()->contentField()->text().empty());
+    EXPECT_TRUE(entry()->controls().content->text().empty());
 }
 
 // An empty list says how to add the first favourite, in English as in Korean.

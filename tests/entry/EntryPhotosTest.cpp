@@ -284,6 +284,10 @@ TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithout
     // The second photo fills the screen, no edge of a neighbour in sight.
     const double w = browser->view()->bounds().width();
     ASSERT_GT(w, 0);
+    // The browser covers the whole window, from its top edge.
+    const ui::Rect onWindow = browser->view()->convertRectToView(browser->view()->bounds(), nullptr);
+    ASSERT_TRUE(browser->view()->window());
+    EXPECT_EQ(onWindow, browser->view()->window()->bounds());
     EXPECT_EQ(browser->pagingView()->contentOffset().x, w);
     EXPECT_EQ(browser->pagingView()->frame().width(), w);
     // A swipe to the left shows the third photo, one further stays there.

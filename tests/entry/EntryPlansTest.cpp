@@ -160,7 +160,7 @@ TEST_F(EntryPlanScreenTest, AThreeMonthPlanSplitsTheAmountAndSharesOneUid) {
     auto screen = entry();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->instalments(), 3);
-    EXPECT_EQ(screen->repeatButton()->title(ui::ControlState::Normal), "3 months");
+    EXPECT_EQ(screen->controls().btnRepeat->title(ui::ControlState::Normal), "3 months");
     tap(text("save_short_text"));
     mbtest::pump(1);
 
@@ -236,10 +236,10 @@ TEST_F(EntryPlanScreenTest, EditingOneMonthOfAPlanChangesOnlyThatMonth) {
     auto shown = show(rows[1]);
     EXPECT_EQ(shown->instalments(), 3);
     EXPECT_EQ(shown->instalmentMonth(), 2);
-    EXPECT_EQ(shown->instalmentLabel()->text(), "(2/3)");
+    EXPECT_EQ(shown->controls().lblInstallment->text(), "(2/3)");
     // The plan's total and what is still to come after this month.
-    EXPECT_NE(shown->instalmentLine()->text().find("33.33"), std::string::npos);
-    EXPECT_NE(shown->instalmentLine()->text().find("100.00"), std::string::npos);
+    EXPECT_NE(shown->controls().lblInstallmentDes->text().find("33.33"), std::string::npos);
+    EXPECT_NE(shown->controls().lblInstallmentDes->text().find("100.00"), std::string::npos);
 
     tap(text("inout_edit_lable4"));
     for (int i = 0; i < 5; ++i) tap(text("delete_text"));
@@ -259,8 +259,8 @@ TEST_F(EntryPlanScreenTest, APlanSaveIsWrittenOnceForTwoQuickPresses) {
     chooseInstalments("3");
     auto screen = entry();
     ASSERT_TRUE(screen);
-    screen->dataSavedButton(*screen->saveButton());
-    screen->dataSavedButton(*screen->saveButton());
+    screen->dataSavedButton(*screen->controls().btnSave);
+    screen->dataSavedButton(*screen->controls().btnSave);
     screen->plans().funcSaveCardInstallment();
     mbtest::pump(1);
     EXPECT_EQ(liveRecords().size(), 3u);
@@ -321,7 +321,7 @@ TEST_F(EntryPlanScreenTest, DeletingAnAutomaticCardPaymentWarnsFirst) {
     keys("3 0 OK");
     tap("Cash");
     tap("Credit Card");
-    entry()->memoView()->setText(fnd::Bundle::mainBundle().localizedString(
+    entry()->controls().memoTextView->setText(fnd::Bundle::mainBundle().localizedString(
         "Automatic Payment", "Automatic Payment"));
     tap(text("save_short_text"));
     mbtest::pump(1);

@@ -87,7 +87,7 @@ class EntryScreenTest : public EntryTest {
         keys("1 0 OK");
         auto screen = entry();
         if (!screen) return nullptr;
-        tap(screen->rateLine()->lblCurrencyRate()->text());
+        tap(screen->controls().viewCurrencyRate->lblCurrencyRate()->text());
         mbtest::pump(0.1);
         return screen;
     }
@@ -121,19 +121,19 @@ TEST_P(EntryOpenerTest, OpensABlankNewRecordOfItsKindOnToday) {
     EXPECT_EQ(screen->kind(), o.kind);
     EXPECT_EQ(screen->backType(), Back::Normal);
     EXPECT_EQ(screen->title(), o.titleKey);
-    EXPECT_EQ(titleOf(*screen->accountRow()), "");
-    EXPECT_EQ(titleOf(*screen->categoryRow()), "");
-    EXPECT_EQ(titleOf(*screen->amountRow()), "");
-    EXPECT_EQ(titleOf(*screen->dayRow()),
+    EXPECT_EQ(titleOf(*screen->controls().accBtn), "");
+    EXPECT_EQ(titleOf(*screen->controls().cateBtn), "");
+    EXPECT_EQ(titleOf(*screen->controls().amoBtn), "");
+    EXPECT_EQ(titleOf(*screen->controls().dayBtn),
               DateHelper::localStringWithFormat(fnd::Date::now(), "yMd (E)"));
-    EXPECT_FALSE(screen->saveButton()->isHidden());
-    EXPECT_FALSE(screen->continueButton()->isHidden());
-    EXPECT_TRUE(screen->feeRow()->isHidden());
+    EXPECT_FALSE(screen->controls().btnSave->isHidden());
+    EXPECT_FALSE(screen->controls().btnContinue->isHidden());
+    EXPECT_TRUE(screen->controls().feeBtn->isHidden());
     // Amount first (the default order): the keypad is open for the amount.
     EXPECT_EQ(screen->openEditor(), Editor::AmountKeypad);
-    ASSERT_TRUE(screen->amountKeypad());
-    EXPECT_TRUE(screen->amountKeypad()->isShowed);
-    EXPECT_EQ(screen->amountKeypad()->tag(), Tag::AmountRow);
+    ASSERT_TRUE(screen->amounts().amountKeypad());
+    EXPECT_TRUE(screen->amounts().amountKeypad()->isShowed);
+    EXPECT_EQ(screen->amounts().amountKeypad()->tag(), Tag::AmountRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,10 +181,10 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
     preset->setFirstCategory(food);
     records()->pushViewController(preset, false);
     mbtest::pump(1);
-    EXPECT_EQ(titleOf(*preset->accountRow()), "Cash");
+    EXPECT_EQ(titleOf(*preset->controls().accBtn), "Cash");
     EXPECT_EQ(preset->accountUid(), account("Cash")->uid());
     EXPECT_EQ(preset->categoryUid(), food->uid());
-    EXPECT_EQ(titleOf(*preset->categoryRow()),
+    EXPECT_EQ(titleOf(*preset->controls().cateBtn),
               CommonData::getCategoryFullNameByCategoryId(food->uid()));
     EXPECT_EQ(preset->recordDate(), day);
     EXPECT_EQ(preset->openEditor(), Editor::AmountKeypad);
@@ -198,7 +198,7 @@ TEST_F(EntryScreenTest, TheOnlyLiveAccountIsChosenForANewRecord) {
     }
     CommonData::ReloadTheData();
     openNewExpense();
-    EXPECT_EQ(titleOf(*entry()->accountRow()), "Cash");
+    EXPECT_EQ(titleOf(*entry()->controls().accBtn), "Cash");
     EXPECT_EQ(entry()->accountUid(), account("Cash")->uid());
 }
 
@@ -212,22 +212,22 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
     mbtest::pump(1);
     EXPECT_EQ(shown->kind(), mb::RecordKind::Expense);
     EXPECT_FALSE(shown->isEditing());
-    EXPECT_TRUE(shown->saveButton()->isHidden());
-    EXPECT_FALSE(shown->deleteButton()->isHidden());
-    EXPECT_FALSE(shown->copyButton()->isHidden());
-    ASSERT_TRUE(shown->favouriteButton());
-    EXPECT_FALSE(shown->favouriteButton()->isHidden());
-    EXPECT_EQ(titleOf(*shown->accountRow()), "Cash");
-    EXPECT_EQ(shown->contentField()->text(), "Books");
-    EXPECT_EQ(titleOf(*shown->amountRow()), money(42, usd));
+    EXPECT_TRUE(shown->controls().btnSave->isHidden());
+    EXPECT_FALSE(shown->controls().btnDelete->isHidden());
+    EXPECT_FALSE(shown->controls().btnCopy->isHidden());
+    ASSERT_TRUE(shown->controls().favBringBtn);
+    EXPECT_FALSE(shown->controls().favBringBtn->isHidden());
+    EXPECT_EQ(titleOf(*shown->controls().accBtn), "Cash");
+    EXPECT_EQ(shown->controls().content->text(), "Books");
+    EXPECT_EQ(titleOf(*shown->controls().amoBtn), money(42, usd));
     // Nothing opens by itself on a shown record.
     EXPECT_EQ(shown->openEditor(), Editor::AllClosed);
 
     tap(text("inout_edit_lable4"));
     EXPECT_TRUE(shown->isEditing());
-    EXPECT_FALSE(shown->saveButton()->isHidden());
-    EXPECT_TRUE(shown->deleteButton()->isHidden());
-    EXPECT_TRUE(shown->favouriteButton()->isHidden());
+    EXPECT_FALSE(shown->controls().btnSave->isHidden());
+    EXPECT_TRUE(shown->controls().btnDelete->isHidden());
+    EXPECT_TRUE(shown->controls().favBringBtn->isHidden());
     tap(text("delete_text"));
     keys("5 OK");
     tap(text("save_short_text"));
@@ -309,15 +309,15 @@ TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
     stampBook("2.4.9");
     openNewExpense();
     tap("Transfer");
-    EXPECT_EQ(entry()->categoryRow()->accessibilityLabel(), text("inout_edit_lable7"));
+    EXPECT_EQ(entry()->controls().cateBtn->accessibilityLabel(), text("inout_edit_lable7"));
     keys("1 0 0 OK");
     tap("Cash");
     tap("Bank Accounts");
     // The fee switch shows the fee row; its keypad starts from 0.
     tap(text("input_transfer_fee"));
-    EXPECT_FALSE(entry()->feeRow()->isHidden());
+    EXPECT_FALSE(entry()->controls().feeBtn->isHidden());
     tap(text("input_transfer_fee"));
-    EXPECT_EQ(entry()->amountKeypad()->tag(), Tag::FeeRow);
+    EXPECT_EQ(entry()->amounts().amountKeypad()->tag(), Tag::FeeRow);
     keys("2 OK");
     tap(text("save_short_text"));
     ASSERT_FALSE(entry());
@@ -357,12 +357,12 @@ TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
     keys("1 0");
     auto screen = entry();
     // The converted amount and the rate follow the typing.
-    EXPECT_FALSE(screen->convertedAmountLine()->isHidden());
-    EXPECT_EQ(screen->convertedAmountLine()->lblAmount()->text(), money(15, usd));
-    EXPECT_EQ(screen->rateLine()->lblCurrencyRate()->text(),
+    EXPECT_FALSE(screen->controls().viewCurrencyAmount->isHidden());
+    EXPECT_EQ(screen->controls().viewCurrencyAmount->lblAmount()->text(), money(15, usd));
+    EXPECT_EQ(screen->controls().viewCurrencyRate->lblCurrencyRate()->text(),
               text("currency_rate") + " : 1.5");
     tap(text("ok_text"));
-    EXPECT_EQ(titleOf(*screen->amountRow()), money(10, eur));
+    EXPECT_EQ(titleOf(*screen->controls().amoBtn), money(10, eur));
     tap(firstCategory(1)->Name());
     tap("Bank Accounts");
     tap(text("save_short_text"));
@@ -379,14 +379,14 @@ TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
 
 TEST_F(EntryScreenTest, TheRateLineOpensTheAmountAndRateKeypad) {
     auto screen = openRateKeypad();
-    ASSERT_TRUE(screen && screen->rateKeypad());
-    EXPECT_TRUE(screen->rateKeypad()->isShowed);
-    EXPECT_TRUE(screen->rateKeypad()->isFocusRate);
+    ASSERT_TRUE(screen && screen->amounts().rateKeypad());
+    EXPECT_TRUE(screen->amounts().rateKeypad()->isShowed);
+    EXPECT_TRUE(screen->amounts().rateKeypad()->isFocusRate);
     keys("2");
     tap(text("ok_text"));
-    EXPECT_DOUBLE_EQ(screen->currencyRate(), 2);
-    EXPECT_DOUBLE_EQ(screen->amountInMain(), 20);
-    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), 10);
+    EXPECT_DOUBLE_EQ(screen->amounts().currencyRate(), 2);
+    EXPECT_DOUBLE_EQ(screen->amounts().amountInMain(), 20);
+    EXPECT_DOUBLE_EQ(screen->amounts().amountInCurrency(), 10);
     tap(firstCategory(1)->Name());
     tap("Cash");
     tap(text("save_short_text"));
@@ -419,9 +419,9 @@ TEST_P(EntryRateRefreshTest, TheRefreshButtonDownloadsStoresAndSyncs) {
         done(c.rates, c.error);
     };
     auto screen = openRateKeypad();
-    ASSERT_TRUE(screen && screen->rateKeypad());
+    ASSERT_TRUE(screen && screen->amounts().rateKeypad());
     mbtest::SyncSpy sync;
-    screen->rateKeypad()->btnCurrencyRateUpdate()->sendActionsForControlEvents(
+    screen->amounts().rateKeypad()->btnCurrencyRateUpdate()->sendActionsForControlEvents(
         ui::ControlEvents::TouchUpInside);
     mbtest::pump(1);
 
@@ -434,7 +434,7 @@ TEST_P(EntryRateRefreshTest, TheRefreshButtonDownloadsStoresAndSyncs) {
         fnd::Bundle::mainBundle().localizedString("update success!", "update success!");
     EXPECT_EQ(toast(), c.error.empty() ? updated : c.error);
     if (c.error.empty()) {
-        EXPECT_EQ(screen->rateKeypad()->currencyRateBtn()->currentTitle().value_or(""), "1.25");
+        EXPECT_EQ(screen->amounts().rateKeypad()->currencyRateBtn()->currentTitle().value_or(""), "1.25");
     }
 }
 
@@ -457,16 +457,16 @@ class EntryKeyboardAmountTest : public EntryScreenTest,
 TEST_P(EntryKeyboardAmountTest, ReturnKeepsWhatTheKeysGave) {
     openNewExpense();
     auto screen = entry();
-    ASSERT_TRUE(screen && screen->amountKeypad() && screen->amountKeypad()->isShowed);
+    ASSERT_TRUE(screen && screen->amounts().amountKeypad() && screen->amounts().amountKeypad()->isShowed);
     for (const auto& [input, flags] : GetParam().presses) app->window()->pressKey(input, flags);
     EXPECT_TRUE(app->window()->pressKey(ui::KeyCommand::kInputReturn));
     mbtest::pump(1);
-    EXPECT_FALSE(screen->amountKeypad()->isShowed);
-    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), GetParam().amount);
-    EXPECT_EQ(titleOf(*screen->amountRow()), money(GetParam().amount, usd));
+    EXPECT_FALSE(screen->amounts().amountKeypad()->isShowed);
+    EXPECT_DOUBLE_EQ(screen->amounts().amountInCurrency(), GetParam().amount);
+    EXPECT_EQ(titleOf(*screen->controls().amoBtn), money(GetParam().amount, usd));
     // With the keypad away a digit no longer reaches the amount.
     app->window()->pressKey("7");
-    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), GetParam().amount);
+    EXPECT_DOUBLE_EQ(screen->amounts().amountInCurrency(), GetParam().amount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -504,15 +504,15 @@ TEST_F(EntryScreenTest, TheAmountRowFollowsTheKeysAndTheCloseButtonKeepsTheResul
     openNewExpense();
     auto screen = entry();
     keys("1 2 + 3 ×");
-    EXPECT_NE(titleOf(*screen->amountRow()).find("(12 + 3) x"), std::string::npos);
+    EXPECT_NE(titleOf(*screen->controls().amoBtn).find("(12 + 3) x"), std::string::npos);
     keys("4 =");
-    EXPECT_NE(titleOf(*screen->amountRow()).find("60"), std::string::npos);
+    EXPECT_NE(titleOf(*screen->controls().amoBtn).find("60"), std::string::npos);
     keys("+ 1");
     tap("Close");
     EXPECT_EQ(screen->openEditor(), Editor::AllClosed);
-    EXPECT_FALSE(screen->amountKeypad()->isShowed);
-    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), 61);
-    EXPECT_EQ(titleOf(*screen->amountRow()), money(61, usd));
+    EXPECT_FALSE(screen->amounts().amountKeypad()->isShowed);
+    EXPECT_DOUBLE_EQ(screen->amounts().amountInCurrency(), 61);
+    EXPECT_EQ(titleOf(*screen->controls().amoBtn), money(61, usd));
 }
 
 TEST_F(EntryScreenTest, ContinueSavesAndOpensTheNextEntryOnTheSameDay) {
@@ -525,7 +525,7 @@ TEST_F(EntryScreenTest, ContinueSavesAndOpensTheNextEntryOnTheSameDay) {
     EXPECT_EQ(next->mode(), Mode::Continue);
     EXPECT_EQ(next->kind(), mb::RecordKind::Expense);
     EXPECT_EQ(next->recordDate(), day);
-    EXPECT_EQ(titleOf(*next->amountRow()), "");
+    EXPECT_EQ(titleOf(*next->controls().amoBtn), "");
     EXPECT_EQ(records()->viewControllers().size(), 2u) << "back leads to the records tab";
     EXPECT_EQ(liveRecords().size(), 1u);
 }
@@ -564,15 +564,15 @@ TEST_F(EntryScreenTest, ChangingKindClearsTheCategoryAndFollowsTheCaptions) {
     tap("Transfer");
     EXPECT_EQ(screen->kind(), mb::RecordKind::TransferChoice);
     EXPECT_TRUE(screen->categoryUid().empty());
-    EXPECT_EQ(titleOf(*screen->categoryRow()), "");
-    EXPECT_EQ(screen->accountRow()->accessibilityLabel(), text("inout_edit_lable6"));
-    EXPECT_FALSE(screen->swapButton()->isHidden());
+    EXPECT_EQ(titleOf(*screen->controls().cateBtn), "");
+    EXPECT_EQ(screen->controls().accBtn->accessibilityLabel(), text("inout_edit_lable6"));
+    EXPECT_FALSE(screen->controls().btnTransChange->isHidden());
     tap("Cash");
     tap("Bank Accounts");
     tap(text("input_transfer_fee"));
-    EXPECT_FALSE(screen->feeRow()->isHidden());
+    EXPECT_FALSE(screen->controls().feeBtn->isHidden());
     tap("Income");
-    EXPECT_TRUE(screen->feeRow()->isHidden());
+    EXPECT_TRUE(screen->controls().feeBtn->isHidden());
     EXPECT_EQ(screen->toAccountUid(), account("Bank Accounts")->uid()) << "kept for a switch back";
     EXPECT_EQ(screen->title(), "Income");
 }
@@ -595,7 +595,7 @@ TEST_P(EntryRowOrderTest, RowsFollowTheInputOrderAndKind) {
     mbtest::pump(1);
     screen->view()->layoutIfNeeded();
     std::vector<std::shared_ptr<PlaceholderButton>> all = {
-        screen->accountRow(), screen->categoryRow(), screen->amountRow()};
+        screen->controls().accBtn, screen->controls().cateBtn, screen->controls().amoBtn};
     double previous = -1;
     for (const char* key : o.rows) {
         std::shared_ptr<PlaceholderButton> row;
@@ -606,8 +606,8 @@ TEST_P(EntryRowOrderTest, RowsFollowTheInputOrderAndKind) {
         previous = row->frame().y();
     }
     // A transfer's rows leave room for the swap button.
-    const double width = screen->scroller()->frame().width();
-    EXPECT_EQ(screen->accountRow()->frame().width(), o.kind == mb::RecordKind::TransferChoice ? width - 30 : width);
+    const double width = screen->controls().scrollView->frame().width();
+    EXPECT_EQ(screen->controls().accBtn->frame().width(), o.kind == mb::RecordKind::TransferChoice ? width - 30 : width);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -649,8 +649,8 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     ASSERT_TRUE(shown->shortcutHelp());
     EXPECT_TRUE(find(NSStringEasy::localized("ShortcutTipTitle1")));
     EXPECT_TRUE(shown->shortcutHelp()->isShowBtnNotShow());
-    EXPECT_DOUBLE_EQ(shown->shortcutHelp()->frame().y(), shown->saveButton()->frame().maxY() + 30);
-    EXPECT_GE(shown->scroller()->contentSize().height, shown->shortcutHelp()->frame().maxY());
+    EXPECT_DOUBLE_EQ(shown->shortcutHelp()->frame().y(), shown->controls().btnSave->frame().maxY() + 30);
+    EXPECT_GE(shown->controls().scrollView->contentSize().height, shown->shortcutHelp()->frame().maxY());
 
     // Closed without the box: offered again next time.
     tap(NSStringEasy::localized("Close"));

@@ -35,12 +35,12 @@ TEST_F(EntryTagRowsTest, WrappedChipsPushTheMemoDown) {
     auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     t.records()->pushViewController(shown, false);
     mbtest::pump(1);
-    const auto& chips = shown->tagChips()->arrayTagView();
+    const auto& chips = shown->controls().tagView->arrayTagView();
     ASSERT_EQ(chips.size(), 2u);
     ASSERT_GT(chips[1]->frame().minY(), chips[0]->frame().minY()) << "the two chips share one row";
-    const double tagTop = shown->tagChips()->frame().minY();
+    const double tagTop = shown->controls().tagView->frame().minY();
     for (const auto& chip : chips)
-        EXPECT_LE(tagTop + chip->frame().maxY(), shown->memoView()->frame().minY());
+        EXPECT_LE(tagTop + chip->frame().maxY(), shown->controls().memoTextView->frame().minY());
 }
 
 }  // namespace

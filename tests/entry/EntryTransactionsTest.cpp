@@ -61,7 +61,7 @@ TEST_F(EntryTransactionsTest, ATransferWithAFeeIsSavedInOneTransaction) {
     keys("5 0 OK");
     tap("Cash");
     tap("Bank Accounts");
-    if (entry()->feeRow()->isHidden()) tap(text("input_transfer_fee"));
+    if (entry()->controls().feeBtn->isHidden()) tap(text("input_transfer_fee"));
     tap(text("input_transfer_fee"));
     keys("3 OK");
     EXPECT_EQ(saveCountingTransactions(), 1);
@@ -109,7 +109,7 @@ TEST_F(EntryTransactionsTest, ACardRecordKeepsItsTagsUntilTheirChipIsTakenOff) {
 
     auto shown = showRecord();
     EXPECT_TRUE(shown->prepaymentTagged());
-    ASSERT_EQ(shown->tagChips()->arrayTag(),
+    ASSERT_EQ(shown->controls().tagView->arrayTag(),
               std::vector<std::string>{std::string(mb::SystemTag::Prepayment)});
     tap(text("inout_edit_lable4"));
     keys("8 OK");
@@ -119,8 +119,8 @@ TEST_F(EntryTransactionsTest, ACardRecordKeepsItsTagsUntilTheirChipIsTakenOff) {
     EXPECT_TRUE(record->isPrepayment()) << "the edit keeps the tag";
 
     shown = showRecord();
-    ASSERT_EQ(shown->tagChips()->arrayTagView().size(), 1u);
-    auto remove = HTagView::chipRemoveButton(*shown->tagChips()->arrayTagView().front());
+    ASSERT_EQ(shown->controls().tagView->arrayTagView().size(), 1u);
+    auto remove = HTagView::chipRemoveButton(*shown->controls().tagView->arrayTagView().front());
     ASSERT_TRUE(remove);
     remove->tap();
     mbtest::pump(1);
@@ -143,7 +143,7 @@ TEST_F(EntryTransactionsTest, AWriteFaultAnywhereInTheSaveKeepsTheFormAndTheBook
     keys("5 0 OK");
     tap("Credit Card");
     tap("Cash");
-    if (entry()->feeRow()->isHidden()) tap(text("input_transfer_fee"));
+    if (entry()->controls().feeBtn->isHidden()) tap(text("input_transfer_fee"));
     tap(text("input_transfer_fee"));
     keys("3 OK");
     tap(text("save_short_text"));
@@ -157,8 +157,8 @@ TEST_F(EntryTransactionsTest, AWriteFaultAnywhereInTheSaveKeepsTheFormAndTheBook
     auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    ASSERT_EQ(shown->tagChips()->arrayTagView().size(), 2u);
-    HTagView::chipRemoveButton(*shown->tagChips()->arrayTagView().front())->tap();
+    ASSERT_EQ(shown->controls().tagView->arrayTagView().size(), 2u);
+    HTagView::chipRemoveButton(*shown->controls().tagView->arrayTagView().front())->tap();
     mbtest::pump(1);
     tap(text("inout_edit_lable4"));
     keys("6 0 OK");

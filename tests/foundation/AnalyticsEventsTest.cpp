@@ -53,16 +53,12 @@ TEST_F(AnalyticsEventsTest, UserPropertiesOfAnEstablishedAdSupportedInstall) {
     standard().setObject("show", UserSettings::kEmojiMainCategory);
     standard().setObject("none", UserSettings::kMainTabAddMemoBtn);
     ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("u-1", "d-1")));
-    UserSettings::Providers& p = UserSettings::providers();
-    p.appTrackingStatusString = [] { return std::string("Authorized"); };
-    p.settingsRowData = [](int type) -> std::optional<std::string> {
-        if (type == UserSettings::kEtcTypeDBVersion) return "2194";
-        if (type == UserSettings::kEtcTypeFirstInstallVersion) return "2.5.1";
-        if (type == UserSettings::kEtcTypeStartDay) return "25";
-        return std::nullopt;
-    };
-    p.inputOrder = [] { return 1; };
-    p.budgetAmountLiveCount = [] { return std::optional<int>(3); };
+    consent.trackingStatus = "Authorized";
+    book.rows = {{UserSettings::kEtcTypeDBVersion, "2194"},
+                 {UserSettings::kEtcTypeFirstInstallVersion, "2.5.1"},
+                 {UserSettings::kEtcTypeStartDay, "25"}};
+    book.order = 1;
+    book.liveBudgetAmounts = 3;
 
     UserSettings::setDefaultUserProperty();
     EXPECT_EQ(properties(), (Properties{
@@ -104,10 +100,9 @@ TEST_F(AnalyticsEventsTest, TrackingAndStartDayPropertiesDependOnTheirSources) {
         SCOPED_TRACE(testing::Message() << c.showType << " " << c.status);
         std::filesystem::remove(Analytics::logPath());
         standard().setObject(c.showType, UserSettings::kAppTrackingShowType);
-        UserSettings::providers().appTrackingStatusString = [&c] { return c.status; };
-        UserSettings::providers().settingsRowData = [&c](int type) -> std::optional<std::string> {
-            return type == UserSettings::kEtcTypeStartDay ? c.startDayRow : std::nullopt;
-        };
+        consent.trackingStatus = c.status;
+        book.rows.clear();
+        if (c.startDayRow) book.rows[UserSettings::kEtcTypeStartDay] = *c.startDayRow;
         UserSettings::setDefaultUserProperty();
         Properties picked;
         for (const auto& [name, value] : properties()) {

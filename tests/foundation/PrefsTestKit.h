@@ -21,6 +21,7 @@
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
+#include "support/UserSettingsStandIns.h"
 
 namespace prefstest {
 
@@ -50,20 +51,19 @@ class LogCapture {
 };
 
 // A fresh install in a fresh home: English, paid edition, no stored
-// preferences, no remote values, no later layers, no analytics calls.
+// preferences, no remote values, the later layers' answers of a fresh
+// install, no analytics calls.
 class PrefsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fnd::Bundle::setMainBundlePath({});
         fnd::UserDefaults::resetStandardUserDefaults();
         analytics::RemoteConfig::remoteConfig().reset();
-        UserSettings::providers() = {};
         setLanguage("en");
         setAdEdition(false);
         LocalizableXmlUtil::setTables({}, {});
     }
     void TearDown() override {
-        UserSettings::providers() = {};
         mb::DelegateSettings::shared() = {};
         fnd::Bundle::setMainBundlePath({});
         fnd::Bundle::mainBundle().resetStrings();  // the language setLanguage pinned
@@ -99,6 +99,9 @@ class PrefsTest : public ::testing::Test {
 
     mbtest::TempHome home_;
     mbtest::ManualClock clock_{kAfterBannerException};
+    // The later layers' answers: a fresh install's unless a test sets them.
+    mbtest::UserSettingsBookStandIn book;
+    mbtest::UserSettingsConsentStandIn consent;
 };
 
 }  // namespace prefstest

@@ -108,8 +108,8 @@ TEST_F(RemoteSettingsTest, BannerTypesFollowTheExceptionWindowAndConsent) {
         SCOPED_TRACE(testing::Message() << c.now.timeIntervalSince1970() << " remote " << c.remote
                                         << " gdpr " << c.gdpr << " consent " << c.consent);
         clock_.setNow(c.now);
-        UserSettings::providers().isGDPRUser = [&c] { return c.gdpr; };
-        UserSettings::providers().appLovingConset = [&c] { return c.consent; };
+        consent.gdpr = c.gdpr;
+        consent.consent = c.consent;
         const std::string t = std::to_string(c.remote);
         launchWithRemote(R"({"AD_MAIN_BANNER_TYPE": )" + t + R"(, "AD_DAY_POPUP_BANNER_TYPE": )" +
                          t + R"(, "INPUT_BANNER_TYPE": )" + t + R"(, "ETC_BANNER_TYPE": )" + t +

@@ -28,7 +28,6 @@ StoreStack& stack() {
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
         s->managedObjectContext();
-        CommonData::install();
         return s;
     }();
     return *instance;

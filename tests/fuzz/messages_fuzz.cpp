@@ -1,8 +1,8 @@
 // Every message parser on any text, with a macro name and a user keyword cut
-// from the same input. Parsers read the book only through their services,
-// which answer here from a small fixed set.
-#include <functional>
+// from the same input. Parsers read only the message book they are handed,
+// which answers here from a small fixed set.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -13,28 +13,13 @@
 #include "storage/Currency.h"
 #include "storage/StoreStack.h"
 #include "support/KoreanRulesInTurn.h"
+#include "support/MessageBookStandIn.h"
 
 namespace {
 
 StoreStack* stack = nullptr;
-std::shared_ptr<Currency> won;
-
-SmsParsingServices services() {
-    SmsParsingServices s;
-    s.builtInMacroNames = [] {
-        return std::vector<std::string>{"KB국민카드", "신한카드",   "하나카드", "우리카드",
-                                        "BC카드",     "카카오뱅크", "신한",     "하나"};
-    };
-    s.removalWords = [] { return std::vector<std::string>{"승인", "감사합니다"}; };
-    s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
-    s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
-    s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
-    s.subCurrencyByIso = [](const std::string&) -> std::shared_ptr<Currency> { return nullptr; };
-    s.mainCurrency = [] { return won; };
-    s.isUseSubCategory = [] { return false; };
-    s.regionCode = [] { return std::string("KR"); };
-    return s;
-}
+// The book the parsers read: Korean macro names and removal words, in won.
+mbtest::MessageBookStandIn book;
 
 }  // namespace
 
@@ -45,9 +30,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StoreStack::setShared(stack);
     store::Context* ctx = stack->managedObjectContext();
     if (!ctx) std::abort();
-    won = mb::entity::as<Currency>(ctx->insertObject("Currency"));
-    won->setIso("KRW");
-    won->setPoint(0);
+    book.main = mb::entity::as<Currency>(ctx->insertObject("Currency"));
+    book.main->setIso("KRW");
+    book.main->setPoint(0);
+    book.macroNames = {"KB국민카드", "신한카드",   "하나카드", "우리카드",
+                       "BC카드",     "카카오뱅크", "신한",     "하나"};
+    book.removal = {"승인", "감사합니다"};
+    book.region = "KR";
     return 0;
 }
 
@@ -61,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // parser joins here without an edit).
     const auto& all = SmsParsers::all();
     const auto& entry = all[std::hash<std::string_view>{}(input) % all.size()];
-    auto parser = entry.make(services());
+    auto parser = entry.make(book);
     entry.run(*parser, p[0], p[1], p[2]);
     // The value handed on reads the parser's fields, whatever they hold.
     (void)parser->result();

@@ -18,6 +18,7 @@
 #include "platform/store/Context.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PcManagerAccess access;
     static const std::string code = access.getPassword();
     StoreStack& s = stack();
+    static mbtest::PcManagerHostStandIn host(s);
     static BookCopy book(s.myDB());
     book.restore();
     s.managedObjectContext()->reset();
@@ -164,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.cookies = {{"sessionid", p[5]}};
     (void)access.hostAllowed(request);
     (void)access.originAllowed(request);
-    MyHTTPConnection connection({access, s, nullptr, root, nullptr, nullptr});
+    MyHTTPConnection connection({access, s, host, root});
     const http::Reply reply = connection.reply(request);
     mbfuzz::require(reply.status >= 200 && reply.status < 600);
     // The summary writes the period texts it was given into a literal.

@@ -12,7 +12,6 @@
 #include "interchange/EasyInitDataMake.h"
 #include "platform/store/Connection.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreStack.h"
 #include "support/MacroListsStandIn.h"
@@ -31,7 +30,6 @@ class InterchangeTest : public ::testing::Test {
         Config::initSelf();
         StoreStack::setShared(&stack);
         resetShared();
-        CommonData::install();
         EasyInitDataMake::shared().hooks() = {};
         EasyInitDataMake::shared().setAppType("");
         EasyInitDataMake::shared().setImportLimits({});
@@ -43,7 +41,6 @@ class InterchangeTest : public ::testing::Test {
     }
     static void resetShared() {
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
         mb::CurrencySettings::shared() = {};
         mb::PeriodSettings::shared() = {};
     }

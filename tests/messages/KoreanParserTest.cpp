@@ -7,6 +7,7 @@
 #include "storage/StorageFixture.h"
 #include "support/KoreanRulesInTurn.h"
 #include "support/ManualClock.h"
+#include "support/MessageBookStandIn.h"
 
 namespace {
 
@@ -41,28 +42,18 @@ class KoreanParser : public storagetest::StorageTest {
         return c;
     }
 
-    SmsParsingServices services() {
-        SmsParsingServices s;
-        s.builtInMacroNames = [] {
-            return std::vector<std::string>{"KB국민카드", "신한카드", "하나카드",  "우리카드",
-                                            "삼성카드",   "현대카드", "롯데카드",  "BC카드",
-                                            "카카오뱅크", "토스뱅크", "씨티 카드", "신한",
-                                            "하나",       "기업",     "롯데",      "삼성"};
-        };
-        s.removalWords = [this] { return removal; };
-        s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
-        s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
-        s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
-        s.subCurrencyByIso = [this](const std::string& iso) -> std::shared_ptr<Currency> {
-            for (const auto& c : subs)
-                if (c->iso() == iso) return c;
-            return nullptr;
-        };
-        s.mainCurrency = [this] { return main; };
-        s.isUseSubCategory = [] { return false; };
-        s.regionCode = [this] { return region; };
-        return s;
+    MessageBook& services() {
+        book_.macroNames = {"KB국민카드", "신한카드", "하나카드",  "우리카드",
+                            "삼성카드",   "현대카드", "롯데카드",  "BC카드",
+                            "카카오뱅크", "토스뱅크", "씨티 카드", "신한",
+                            "하나",       "기업",     "롯데",      "삼성"};
+        book_.removal = removal;
+        book_.subs = subs;
+        book_.main = main;
+        book_.region = region;
+        return book_;
     }
+    mbtest::MessageBookStandIn book_;
 
     std::unique_ptr<SmsParsingKor> parse(const std::string& text, const std::string& macro = "",
                                          const std::string& keyword = "") {

@@ -22,36 +22,29 @@ void ParserTest::book(const std::string& mainIso, int mainPoint,
     for (const auto& [iso, point] : kept) subs.push_back(currency(iso, point));
 }
 
-SmsParsingServices ParserTest::services() {
-    SmsParsingServices s;
-    s.builtInMacroNames = [this] { return macros; };
-    s.removalWords = [this] { return removal; };
-    s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
-    s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
-    s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
-    s.subCurrencyByIso = [this](const std::string& iso) -> std::shared_ptr<Currency> {
-        for (const auto& c : subs)
-            if (c->iso() == iso) return c;
-        return nullptr;
-    };
-    s.mainCurrency = [this] { return main; };
-    s.isUseSubCategory = [] { return false; };
-    s.regionCode = [] { return std::string("US"); };
-    return s;
+namespace {
+
+void answer(mbtest::MessageBookStandIn& book, const std::vector<std::string>& macros,
+            const std::vector<std::string>& removal,
+            const std::vector<std::shared_ptr<Currency>>& subs,
+            const std::shared_ptr<Currency>& main, const std::string& region) {
+    book.macroNames = macros;
+    book.removal = removal;
+    book.subs = subs;
+    book.main = main;
+    book.region = region;
 }
 
-SmsParsingServices ParserTest::intakeServices(const std::string& region) {
-    static const std::vector<MessageMacroData> noUserMacros;
-    static const std::vector<std::shared_ptr<MessageMacro2>> noMacros;
-    SmsParsingServices s = services();
-    s.regionCode = [region] { return region; };
-    s.turkishApp = [] { return false; };
-    s.userMacros = []() -> const std::vector<MessageMacroData>& { return noUserMacros; };
-    s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
-        return noMacros;
-    };
-    s.liveAsset = [](const std::string&) -> std::shared_ptr<Asset> { return nullptr; };
-    return s;
+}  // namespace
+
+MessageBook& ParserTest::services() {
+    answer(book_, macros, removal, subs, main, "US");
+    return book_;
+}
+
+MessageBook& ParserTest::intakeServices(const std::string& region) {
+    answer(intakeBook_, macros, removal, subs, main, region);
+    return intakeBook_;
 }
 
 std::optional<SmsParseResult> ParserTest::throughIntake(const std::string& text,

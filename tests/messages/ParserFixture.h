@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "messages/SmsParsing.h"
-#include "messages/SmsParsingServices.h"
 #include "storage/StorageFixture.h"
 #include "support/ManualClock.h"
+#include "support/MessageBookStandIn.h"
 
 class Currency;
 
@@ -69,10 +69,11 @@ class ParserTest : public storagetest::StorageTest {
     // The book's main currency and the sub-currencies it keeps.
     void book(const std::string& mainIso, int mainPoint,
               const std::vector<std::pair<std::string, int>>& kept = {});
-    SmsParsingServices services();
-    // The services the intake driver reads on a device of the region: no
-    // macros of the book's, no accounts, not in Turkish.
-    SmsParsingServices intakeServices(const std::string& region);
+    // The book the parsers read: the fields above, on a device in the US.
+    MessageBook& services();
+    // The book the intake driver reads on a device of the region: no macros
+    // of the book's, no accounts, not in Turkish.
+    MessageBook& intakeServices(const std::string& region);
     // The message through the intake driver on a device of the region: the
     // parser it chose must be `parser`; nothing when it made none.
     std::optional<SmsParseResult> throughIntake(const std::string& text, const std::string& region,
@@ -87,6 +88,10 @@ class ParserTest : public storagetest::StorageTest {
     // and de_DE): every message must read the same under both.
     void checkTable(const Table& table);
     void setDeviceLocale(const std::string& locale);
+
+  private:
+    mbtest::MessageBookStandIn book_;
+    mbtest::MessageBookStandIn intakeBook_;
 };
 
 std::string dateOf(const SmsParsing& parser);

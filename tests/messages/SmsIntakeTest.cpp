@@ -18,6 +18,7 @@
 #include "storage/MessageMacro2.h"
 #include "storage/StorageFixture.h"
 #include "support/ManualClock.h"
+#include "support/MessageBookStandIn.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ class Intake : public storagetest::StorageTest {
     Intake() {
         fnd::Bundle::mainBundle().setBundleIdentifier({});
         fnd::UserDefaults::resetStandardUserDefaults();
+        region = "KR";
         main = mb::entity::as<Currency>(context().insertObject("Currency"));
         main->setIso("KRW");
         main->setPoint(0);
@@ -60,33 +62,7 @@ class Intake : public storagetest::StorageTest {
         return a;
     }
 
-    SmsParsingServices services() {
-        SmsParsingServices s;
-        s.builtInMacroNames = [this] {
-            std::vector<std::string> names;
-            for (const auto& r : rows) names.push_back(r->macroAssetName());
-            return names;
-        };
-        s.removalWords = [] { return std::vector<std::string>{}; };
-        s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
-        s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
-        s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
-        s.subCurrencyByIso = [](const std::string&) -> std::shared_ptr<Currency> { return nullptr; };
-        s.mainCurrency = [this] { return main; };
-        s.isUseSubCategory = [] { return false; };
-        s.regionCode = [this] { return region; };
-        s.userMacros = [this]() -> const std::vector<MessageMacroData>& { return users; };
-        s.builtInMacros = [this]() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
-            return rows;
-        };
-        s.liveAsset = [this](const std::string& uid) -> std::shared_ptr<Asset> {
-            for (const auto& a : assets)
-                if (a->uid() == uid && a->isDel() == 0) return a;
-            return nullptr;
-        };
-        s.turkishApp = [this] { return turkish; };
-        return s;
-    }
+    MessageBook& services() { return book_; }
 
     SmsParsingHelper helper() { return SmsParsingHelper(services()); }
 
@@ -103,12 +79,14 @@ class Intake : public storagetest::StorageTest {
     }
 
     mbtest::ManualClock clock{kMarch};
-    std::shared_ptr<Currency> main;
-    std::vector<std::shared_ptr<MessageMacro2>> rows;
-    std::vector<MessageMacroData> users;
-    std::vector<std::shared_ptr<Asset>> assets;
-    std::string region = "KR";
-    bool turkish = false;
+    // The book the intake reads; the names below are its fields.
+    mbtest::MacroRowsBookStandIn book_;
+    std::shared_ptr<Currency>& main = book_.main;
+    std::vector<std::shared_ptr<MessageMacro2>>& rows = book_.macros;
+    std::vector<MessageMacroData>& users = book_.users;
+    std::vector<std::shared_ptr<Asset>>& assets = book_.assets;
+    std::string& region = book_.region;
+    bool& turkish = book_.turkish;
 };
 
 const std::string kWeb1 = "[Web발신]\n신한카드(1234)승인 홍*동 12,500원(일시불)03/09 12:30 스타벅스강남";

@@ -15,7 +15,9 @@
 #include "storage/CategoryMO.h"
 #include "storage/InOutCome.h"
 #include "storage/StorageFixture.h"
+#include "storage/StoreMessageBook.h"
 #include "support/ManualClock.h"
+#include "support/MessageBookStandIn.h"
 #include "support/RandomTexts.h"
 
 namespace {
@@ -23,19 +25,26 @@ namespace {
 // 2024-03-10 14:05 UTC.
 constexpr int64_t kNow = 1710079500000;
 
-SmsParsingServices emptyServices() {
-    SmsParsingServices s;
-    s.builtInMacroNames = [] { return std::vector<std::string>{}; };
-    s.isUseSubCategory = [] { return true; };
-    s.regionCode = [] { return std::string("KR"); };
-    return s;
+// A book without macros, in Korea, with sub-categories in use.
+mbtest::MessageBookStandIn koreanBook() {
+    mbtest::MessageBookStandIn book;
+    book.useSubCategory = true;
+    book.region = "KR";
+    return book;
 }
+
+// The store's book with sub-categories in use.
+class SubCategoryStoreBook final : public StoreMessageBook {
+  public:
+    bool isUseSubCategory() override { return true; }
+};
 
 class BaseFilters : public ::testing::Test {
   protected:
     mbtest::TempHome home{"ko_KR", "UTC"};
     mbtest::ManualClock clock{kNow};
-    SmsParsing parser{emptyServices()};
+    mbtest::MessageBookStandIn book = koreanBook();
+    SmsParsing parser{book};
 };
 
 TEST_F(BaseFilters, TimeOfDay) {
@@ -393,18 +402,15 @@ class BaseStore : public storagetest::StorageTest {
         r->setDate(date);
         return r;
     }
-    static SmsParseResolver resolver() {
-        auto s = SmsParsingServices::fromStore();
-        s.isUseSubCategory = [] { return true; };
-        return SmsParseResolver(s);
-    }
+    SubCategoryStoreBook book;
+    SmsParseResolver resolver() { return SmsParseResolver(book); }
     // The category guess for a payee read in a message of the kind.
-    static SmsParseResolver::CategoryGuess guess(mb::RecordKind kind, const std::string& payee,
-                                                 const std::string& second) {
+    SmsParseResolver::CategoryGuess guess(mb::RecordKind kind, const std::string& payee,
+                                          const std::string& second) {
         return resolver().findCategoryFromSMSKo(payee, second, kind);
     }
     // Whether a message of the day (none: an older one) is in the book already.
-    static bool overlaps(const std::string& text, std::optional<fnd::Date> day) {
+    bool overlaps(const std::string& text, std::optional<fnd::Date> day) {
         return resolver().getIsPastOverlap(text, day);
     }
 };
@@ -494,9 +500,7 @@ TEST_F(BaseStore, ResolverAddsCategoryCurrencyAndDuplicate) {
     parse.payee = "스타벅스강남";
     parse.date = DateHelper::addDay(now, -1);
     parse.guessesCategory = true;
-    auto services = SmsParsingServices::fromStore();
-    services.isUseSubCategory = [] { return true; };
-    SmsParseResolver resolver(services);
+    SmsParseResolver resolver(book);
 
     SmsResolvedParse got = resolver.resolve(parse, text);
     ASSERT_TRUE(got.cateObject);

@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "storage/StorageFixture.h"
 #include "support/ManualClock.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace storagetest {
 namespace {
@@ -33,7 +34,7 @@ class PcAccessTest : public StorageTest {
         return r;
     }
     Reply send(const Request& r) {
-        return MyHTTPConnection({access, stack, nullptr, {}, {}, {}}).reply(r);
+        return MyHTTPConnection({access, stack, host, {}}).reply(r);
     }
     Reply logIn(const std::string& body, const std::string& peer = "127.0.0.1") {
         return send(request("POST", "/quentaBook/login", body, peer));
@@ -51,6 +52,7 @@ class PcAccessTest : public StorageTest {
     }
 
     PcManagerAccess access;
+    mbtest::PcManagerHostStandIn host{stack};
     std::string code;
 };
 
@@ -151,7 +153,7 @@ TEST_F(PcAccessTest, PathsToRoutesAndFiles) {
     for (const auto& c : cases) {
         Request r = request("GET", c.path);
         r.query = c.query;
-        MyHTTPConnection connection({access, stack, nullptr, web, {}, {}});
+        MyHTTPConnection connection({access, stack, host, web});
         EXPECT_EQ(connection.reply(r).status, c.without) << c.path << "?" << c.query;
         r.cookies = {{"sessionid", session}};
         const Reply reply = connection.reply(r);
@@ -199,7 +201,7 @@ TEST_F(PcAccessTest, PeersFromPrivateRangesOnly) {
 
 class PcServiceTest : public StorageTest {
   protected:
-    PcServiceTest() : service(stack, {}) {
+    PcServiceTest() : service(stack, host) {
         EXPECT_EQ(service.start(0, "127.0.0.1"), http::HttpServer::StartError::None);
         port = std::to_string(service.port());
         code = service.access().getPassword();
@@ -220,6 +222,7 @@ class PcServiceTest : public StorageTest {
                             (origin.empty() ? "" : "Origin: " + origin + "\r\n"),
                         body);
     }
+    mbtest::PcManagerHostStandIn host{stack};
     PcManagerService service;
     std::string port, code;
 };
@@ -277,7 +280,7 @@ TEST_F(PcServiceTest, ABrowserLogsInFromItsOwnOriginAndUsesTheCookie) {
 }
 
 TEST_F(PcServiceTest, APortInUseIsReportedAndTheServerStops) {
-    PcManagerService other(stack, {});
+    PcManagerService other(stack, host);
     EXPECT_EQ(other.start(service.port(), "127.0.0.1"), http::HttpServer::StartError::PortInUse);
     EXPECT_FALSE(other.isRunning());
     EXPECT_EQ(service.url(), "http://127.0.0.1:" + port);

@@ -7,6 +7,7 @@
 #include "storage/BudgetTest.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace storagetest {
 namespace {
@@ -34,7 +35,8 @@ class PcAccountsTest : public BudgetTest {
 
     AccountFiguresTable table;
     PcManagerAccess access;
-    MyHTTPConnection connection{{access, stack, nullptr, {}, {}, {}}};
+    mbtest::PcManagerHostStandIn host{stack};
+    MyHTTPConnection connection{{access, stack, host, {}}};
 };
 
 // A negative balance is red and counts in its group unless the account is

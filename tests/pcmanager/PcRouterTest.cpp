@@ -19,13 +19,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "storage/BudgetTest.h"
 #include "support/RunLoopPump.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace storagetest {
 namespace {
 
 class PcRouterTest : public BudgetTest {
   protected:
-    PcRouterTest() : service(stack, hooks()) {
+    PcRouterTest() : service(stack, host, webFolder()) {
         LocalizableXmlUtil::appLocalizableXmlFilePasing();
         EXPECT_EQ(service.start(0, "127.0.0.1"), http::HttpServer::StartError::None);
         port = std::to_string(service.port());
@@ -36,15 +37,12 @@ class PcRouterTest : public BudgetTest {
         fnd::RunLoop::main().discardPending();
         LocalizableXmlUtil::setTables({}, {});
     }
-    PcManagerService::Hooks hooks() {
+    std::filesystem::path webFolder() {
         const auto web = home.path() / "web";
         std::filesystem::create_directories(web);
         std::ofstream(web / "index.html") << "<html>main</html>";
         std::ofstream(web / "print.html") << "<html>print</html>";
-        PcManagerService::Hooks h;
-        h.webFolder = web;
-        h.bookLocked = [this] { return locked; };
-        return h;
+        return web;
     }
     int liveRecords() {
         return int(
@@ -90,7 +88,7 @@ class PcRouterTest : public BudgetTest {
         return cookie.size() > 50 ? cookie.substr(10, 40) : std::string();
     }
 
-    bool locked = false;
+    mbtest::PcManagerHostStandIn host{stack};
     PcManagerService service;
     std::string port, code;
 };
@@ -217,7 +215,7 @@ TEST_F(PcRouterTest, EveryRouteRefusesWhatIsNotTheLoggedInBrowser) {
 
     // Under the passcode lock nothing of the book is served, not even with
     // the session; only the lock state.
-    locked = true;
+    host.locked = true;
     for (const Route& r : kRoutes) {
         const auto reply = send(askFor(r, id));
         EXPECT_EQ(reply.status(), 423) << r.target;

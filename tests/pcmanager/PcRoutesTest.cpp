@@ -9,6 +9,7 @@
 #include "pcmanager/PcManagerAccess.h"
 #include "platform/foundation/Format.h"
 #include "storage/BudgetTest.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace storagetest {
 namespace {
@@ -42,7 +43,8 @@ class PcRoutesTest : public BudgetTest {
     void setMainPoint(int point) { mb::CurrencySettings::shared().mainCurrency->setPoint(point); }
 
     PcManagerAccess access;
-    MyHTTPConnection connection{{access, stack, nullptr, {}, {}, {}}};
+    mbtest::PcManagerHostStandIn host{stack};
+    MyHTTPConnection connection{{access, stack, host, {}}};
 };
 
 // A month of the book as the list page reads it, with the texts a book may

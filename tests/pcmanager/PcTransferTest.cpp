@@ -11,6 +11,7 @@
 #include "platform/store/StoreFile.h"
 #include "storage/RecordBookTest.h"
 #include "support/ErrorLogCheck.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace storagetest {
 namespace {
@@ -28,7 +29,7 @@ std::string bytesOf(const fs::path& path) {
 // uploads it.
 class PcTransferTest : public RecordBookTest {
   protected:
-    PcTransferTest() : service(stack, {}) {
+    PcTransferTest() : service(stack, host) {
         EXPECT_EQ(service.start(0, "127.0.0.1"), http::HttpServer::StartError::None);
         service.access().setNoPassword();
         port = std::to_string(service.port());
@@ -73,6 +74,7 @@ class PcTransferTest : public RecordBookTest {
         return out;
     }
 
+    mbtest::PcManagerHostStandIn host{stack};
     PcManagerService service;
     std::string port;
 };

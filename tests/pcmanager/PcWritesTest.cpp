@@ -10,6 +10,7 @@
 #include "storage/AssetRepository.h"
 #include "storage/BudgetTest.h"
 #include "storage/InOutComeRepository.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace storagetest {
 namespace {
@@ -67,8 +68,8 @@ class PcWritesTest : public BudgetTest {
         a.setNoPassword();
         return a;
     }();
-    int syncs = 0;
-    MyHTTPConnection connection{{access, stack, nullptr, {}, [this] { ++syncs; }, {}}};
+    mbtest::PcManagerHostStandIn host{stack};
+    MyHTTPConnection connection{{access, stack, host, {}}};
 };
 
 // An edit from the browser: the day changes, the time of day stays, the
@@ -83,7 +84,7 @@ TEST_F(PcWritesTest, RecordUpdateKeepsTimeAndRefusesUnknownIds) {
     EXPECT_EQ(recordsOn(3, 5), "1 A-BANK 12.35/12.35/12.35 USD_USD 08:00 Laptop");
     EXPECT_EQ(r->categoryUid(), RecordBook::FOOD);
     EXPECT_EQ(r->memo(), "note");
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(host.syncs, 1);
 
     // A zero amount keeps the stored amounts; a missing category keeps it.
     EXPECT_EQ(write("update", "id=R18&mbDate=2024-3-5&inOutCode=1&mbCash=0&mbContent=(null)"),

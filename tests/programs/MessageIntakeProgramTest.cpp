@@ -20,6 +20,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Connection.h"
+#include "storage/StoreMessageBook.h"
+#include "support/MacroListsStandIn.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -226,9 +228,13 @@ TEST_F(IntakeProgramTest, AppendingProgramsLoseNothingWhileTheQueueConsumes) {
                 share("[Web발신]\n신한카드 승인 " + std::to_string(1000 + w * 100 + i) +
                       "원 03/09 12:30 가게" + std::to_string(w) + "-" + std::to_string(i));
         });
-    SmsParsingServices services = SmsParsingServices::fromStore();
-    services.liveAsset = [](const std::string&) { return nullptr; };
-    SmsParsingMulti queue(services);
+    // The store's book, without macros or accounts (this process has no store).
+    class NoAccountsBook final : public StoreMessageBook {
+      public:
+        std::shared_ptr<Asset> liveAsset(const std::string&) override { return nullptr; }
+    } book;
+    mbtest::MacroListsStandIn noMacros;
+    SmsParsingMulti queue(book);
     std::map<double, int> seen;
     auto consume = [&] {
         queue.parsing();

@@ -34,7 +34,6 @@
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/Memo.h"

@@ -24,7 +24,6 @@
 #include "records/InOutRootViewController.h"
 #include "search/CommonFilter.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
@@ -57,7 +56,6 @@ class RecordsAppTest : public apptest::AppTest {
         CommonFilter::removeFilter();
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
         mb::DelegateSettings::shared() = {};
         mb::PeriodSettings::shared() = {};
     }

@@ -55,7 +55,6 @@
 #include "online/SaveDelta.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"

@@ -48,7 +48,6 @@
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/Memo.h"
 #include "storage/RepeatTransaction.h"

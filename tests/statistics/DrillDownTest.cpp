@@ -42,7 +42,6 @@
 #include "storage/AssetGroup.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -88,7 +87,6 @@ class DrillDownTest : public apptest::AppTest {
         CommonFilter::removeFilter();
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
     }
 
     store::Context& context() { return *app->storeStack()->managedObjectContext(); }
@@ -307,7 +305,8 @@ TEST_F(DrillDownTest, TheScaleRunsFromTheSmallestValueToTheLargest) {
     EXPECT_DOUBLE_EQ(c->pointAt(14).y, std::trunc(H - 45 - 5 * (H - 65) / 87));
     EXPECT_DOUBLE_EQ(c->pointAt(0).x, 69);
     EXPECT_DOUBLE_EQ(c->pointAt(3).x, 69 + 3 * 54);
-    EXPECT_DOUBLE_EQ(c->getContentWidthChart(), 944);
+    // 16 x 54 + 2 x 40, and 13 more so that the last page begins at a column.
+    EXPECT_DOUBLE_EQ(c->getContentWidthChart(), 957);
     c->graph(6, 1, 20240315, 0, "C-CAR", std::nullopt, "1");
     for (std::size_t i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(c->pointAt(i).y, H - 45) << "all equal: the bottom";
     // The graph's amounts: no symbol; the current month is marked.

@@ -41,7 +41,6 @@
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -82,7 +81,6 @@ class StatisticsTabTest : public apptest::AppTest {
         ui::WebView::setLoadAnswer({});
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
     }
 
     store::Context& context() { return *app->storeStack()->managedObjectContext(); }
@@ -538,8 +536,8 @@ TEST_F(StatisticsTabTest, TheGroupChartInTransferAndBudgetMode) {
     rec("T4", "4", "2", 15, dateAt(2024, 2, 15), "", "1");
     saveAndReload();
     const std::string group = find<Asset>("2")->groupUid();
-    // Page type 1 puts this month 14th of 16.
-    constexpr std::size_t kAnchor = 13;
+    // This month ends the list: no later month is drawn.
+    constexpr std::size_t kAnchor = 15;
     using BudgetScreenSupport::money;
 
     openTab();

@@ -2,6 +2,7 @@
 
 #include "BudgetTest.h"
 #include "foundation/DateHelper.h"
+#include "foundation/UserSettingsBook.h"
 #include "storage/StoreCodes.h"
 #include "support/ErrorLogCheck.h"
 
@@ -323,14 +324,13 @@ TEST_F(BudgetRepositoryTest, UidFormats) {
 
 namespace {
 
-// The analytics user property counts live amounts through the cache's
-// provider.
+// The analytics user property counts live amounts through the book storage
+// installs.
 TEST_F(BudgetRepositoryTest, AmountRowsReachTheAnalyticsProvider) {
-    auto& provider = UserSettings::providers().budgetAmountLiveCount;
-    ASSERT_TRUE(provider);
-    EXPECT_EQ(provider(), 10);
+    UserSettingsBook& book = UserSettingsBook::current();
+    EXPECT_EQ(book.budgetAmountLiveCount(), 10);
     ASSERT_TRUE(store.deleteBudget(store.budgetWithUid("C-FOOD_1_0_0_6")));
-    EXPECT_EQ(provider(), 8);
+    EXPECT_EQ(book.budgetAmountLiveCount(), 8);
 }
 
 }  // namespace

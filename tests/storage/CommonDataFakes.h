@@ -9,34 +9,34 @@
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/CategoryMO.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreStack.h"
+#include "support/CachedLookupsStandIn.h"
 
 namespace storagetest {
 
 // For the account and category repository tests, which change rows between
 // calls: the five lookups those repositories make read the store at each
 // call, as a cache reloaded after every change would answer. The record
-// tests use the real cache (RecordBookTest.h). Sub-categories are on. The seams and the
-// delegate settings the tests touch are emptied again afterwards.
+// tests use the real cache (RecordBookTest.h). Sub-categories are on. The lookups answer
+// while the fakes live; the delegate settings the tests touch are emptied again afterwards.
 class CommonDataFakes {
   public:
     explicit CommonDataFakes(StoreStack& stack) : stack_(stack) {
         reset();
         mb::DelegateSettings::shared().isUseSubCategory = true;
-        CommonDataSeam& s = CommonDataSeam::shared();
-        s.getAssetGroupPk = [this](const std::string& uid) {
+        mbtest::CachedLookupsStandIn& s = lookups_;
+        s.onGroup = [this](const std::string& uid) {
             return first<AssetGroup>(store::Predicate::equal("uid", uid));
         };
-        s.assetByUid = [this](const std::string& uid) {
+        s.onAsset = [this](const std::string& uid) {
             return first<Asset>(store::Predicate::equal("uid", uid));
         };
-        s.categoryByUid = [this](const std::string& uid) {
+        s.onCategory = [this](const std::string& uid) {
             return first<CategoryMO>(store::Predicate::equal("uid", uid));
         };
-        s.getSubCategoryByParentId = [this](const std::string& parent, bool isAll) {
+        s.onSubCategories = [this](const std::string& parent, bool isAll) {
             auto p =
                 store::Predicate::equal("pUid", parent) && store::Predicate::equal("Status", 2);
             if (!isAll)
@@ -44,7 +44,7 @@ class CommonDataFakes {
                     (store::Predicate::isNull("isDel") || store::Predicate::notEqual("isDel", 1));
             return all<CategoryMO>(p);
         };
-        s.getAssetTransferList = [this] {
+        s.onTransferAccounts = [this] {
             return all<Asset>(store::Predicate::equal("transferExpense", 1));
         };
     }
@@ -62,7 +62,6 @@ class CommonDataFakes {
 
   private:
     static void reset() {
-        CommonDataSeam::shared() = CommonDataSeam();
         mb::CurrencySettings::shared() = mb::CurrencySettings();
         mb::DelegateSettings::shared().isUseSubCategory = false;
         mb::DelegateSettings::shared().nextMonth.clear();
@@ -83,6 +82,7 @@ class CommonDataFakes {
     }
 
     StoreStack& stack_;
+    mbtest::CachedLookupsStandIn lookups_;
 };
 
 }  // namespace storagetest

@@ -10,14 +10,15 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
+#include "foundation/UserSettingsBook.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/AssetRepository.h"
+#include "storage/CachedLookups.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
@@ -27,6 +28,7 @@
 #include "storage/MessageMacroSource.h"
 #include "support/ErrorLogCheck.h"
 #include "storage/StoreCodes.h"
+#include "support/CachedLookupsStandIn.h"
 #include "support/StorageReset.h"
 #include "support/ManualClock.h"
 
@@ -44,8 +46,8 @@ Uids uids(const List& list) {
     return out;
 }
 
-// The real cache over a fresh store, with seams and settings of the test's
-// own for it to fill.
+// The real cache over a fresh store, with settings of the test's own for it
+// to fill.
 class CommonDataTest : public StorageTest {
   protected:
     CommonDataTest() {
@@ -249,9 +251,8 @@ TEST_F(CommonDataTest, SettingsOfAStoreWithoutRowsTakeTheirDefaults) {
     // No main currency and no legacy row: no symbol.
     EXPECT_EQ(mb::CurrencySettings::shared().countryMoney, "");
     EXPECT_EQ(mb::CurrencySettings::shared().pastStandCur, "$");
-    // The preference providers answer from the cache.
-    ASSERT_TRUE(UserSettings::providers().inputOrder);
-    EXPECT_EQ(UserSettings::providers().inputOrder(), 1);
+    // The analytics settings' book answers from the cache.
+    EXPECT_EQ(UserSettingsBook::current().inputOrder(), 1);
 }
 
 TEST_F(CommonDataTest, SettingsRowsFillTheDelegate) {
@@ -476,6 +477,34 @@ TEST_F(CommonDataTest, CachedRowsAreTheStoresObjects) {
     EXPECT_TRUE(CommonData::assetGroupList().empty());
 }
 
+TEST_F(CommonDataTest, RepositoriesAskTheCacheOrTheStandInInstalledInItsPlace) {
+    group("C", 1, mb::AssetGroupStatus::CreditCard);
+    auto card = account("card", "C", 1);
+    card->setCard_DayFin("15");
+    save();
+    mb::PeriodSettings::shared().appStartDay = 3;
+
+    // Until the cache is filled its lookups answer nothing, though the store
+    // holds the rows: the card's month starts on the book's start day.
+    EXPECT_EQ(CachedLookups::current().assetByUid("card"), nullptr);
+    EXPECT_EQ(AssetRepository::getStartDayByAsset(card), 3);
+
+    // Filled (no install() needed), they answer the cached rows.
+    CommonData::ReloadAppDataAssetGroup();
+    CommonData::ReloadAppDataAsset();
+    EXPECT_EQ(CachedLookups::current().assetByUid("card"), card);
+    EXPECT_EQ(uids(CachedLookups::current().getAssetListByGroupId("C", false)), Uids{"card"});
+    EXPECT_EQ(AssetRepository::getStartDayByAsset(card), 15);
+
+    {
+        // An installed stand-in answers in the cache's place while it lives.
+        mbtest::CachedLookupsStandIn standIn;
+        EXPECT_EQ(&CachedLookups::current(), &standIn);
+        EXPECT_EQ(AssetRepository::getStartDayByAsset(card), 3);
+    }
+    EXPECT_EQ(AssetRepository::getStartDayByAsset(card), 15);
+}
+
 TEST_F(CommonDataTest, FirstRunRowsAreWrittenOnce) {
     home.setDevice(mbtest::pinnedDevice("en_US", "UTC"));
     Config::initSelf();
@@ -539,7 +568,7 @@ TEST_F(CommonDataTest, CategoryTreeWithSubCategoriesOnAndOff) {
               std::optional<Uids>({"lunch", "snack", "coffee"}));
     EXPECT_EQ(CommonData::getSubCategoryIdsByParentId("food", false), std::nullopt);
 
-    // The category models see the cache through the storage seam.
+    // The category models see the cache through its lookups.
     CategoryModel food(CommonData::categoryByUid("food"));
     EXPECT_EQ(food.subCategoryList.size(), 2u);
     EXPECT_EQ(food.subCategoryListAll.size(), 3u);

@@ -237,7 +237,7 @@ TEST_F(InOutComeRecordsTest, DeletingAnIncomingLegDeletesBothLegsStamped) {
 }
 
 TEST_F(InOutComeRecordsTest, CategoryChangeOfATransferLeavesAnExpenseOfTheSourceAccount) {
-    auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
+    auto food = CommonData::categoryByUid(RecordBook::FOOD);
     EXPECT_TRUE(repo.updateCategoryArrayData({rec("T1-out")}, food));
     EXPECT_TRUE(repo.updateCategoryArrayData({rec("T3-in")}, food));
     for (auto [out, in] : {std::pair{"T1-out", "T1-in"}, std::pair{"T3-out", "T3-in"}}) {
@@ -253,7 +253,7 @@ TEST_F(InOutComeRecordsTest, CategoryChangeOfALoneIncomingLegKeepsItAsItsAccount
     rec("T2-out")->setIsDel(1);
     ASSERT_TRUE(context().save());
     EXPECT_TRUE(repo.updateCategoryArrayData(
-        {rec("T2-in")}, CommonDataSeam::shared().categoryByUid(RecordBook::FOOD)));
+        {rec("T2-in")}, CommonData::categoryByUid(RecordBook::FOOD)));
     auto leg = rec("T2-in");
     EXPECT_EQ(leg->isDel(), 0);
     EXPECT_EQ(leg->Do_Type(), "1");
@@ -332,7 +332,7 @@ class InOutComeFeeTest : public RecordBookTest {
         auto leg = rec(legUid);
         leg->setTxUidFee(key);
         EXPECT_TRUE(context().save());
-        legs.updateFee(leg, money, lastFee, CommonDataSeam::shared().currencyByUid(currency),
+        legs.updateFee(leg, money, lastFee, CommonData::currencyByUid(currency),
                        oldAsset, oldToAsset);
         return legs.feeWithInOutCome(*leg);
     }

@@ -1,7 +1,10 @@
+#include <sqlite3.h>
+
 #include <functional>
 
 #include "RecordBookTest.h"
 #include "storage/RecordSums.h"
+#include "storage/RecordWriter.h"
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
 #include "storage/StoreCodes.h"
@@ -73,6 +76,79 @@ TEST_F(InOutComeSumsTest, PeriodStatementClassesRecordsAsTheRuleForOneRecord) {
                 EXPECT_DOUBLE_EQ(period.outTotal, listed.outTotal) << name << " card " << card;
             }
         }
+    }
+}
+
+// The records tab's period totals: after a save that only added records
+// they are the totals held plus the new records' share, without the
+// statement; after any other change they are read again. Either way they
+// are what the statement gives.
+TEST_F(InOutComeSumsTest, PeriodTotalsTakenForwardByAddedRecordsAreTheStatementsTotals) {
+    auto draft = [&](mb::RecordKind kind, const char* account, const char* other, double amount, fnd::Date at) {
+        RecordDraft d;
+        d.kind = kind;
+        d.amount = d.amountSub = amount;
+        d.assetUid = account;
+        if (kind == mb::RecordKind::TransferOut)
+            d.toAssetUid = other;
+        else
+            d.categoryUid = other;
+        d.date = at;
+        d.content = "Added";
+        return d;
+    };
+    using K = mb::RecordKind;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool read;  // the statement ran again
+    };
+    auto write = [&](std::vector<RecordDraft> drafts) {
+        return [this, drafts] { ASSERT_TRUE(RecordWriter(stack).write(drafts)); };
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false},
+        {"an income", write({draft(K::Income, RecordBook::CASH, RecordBook::SALARY, 11, day(3, 5))}), false},
+        {"an expense on the card", write({draft(K::Expense, RecordBook::CARD, RecordBook::LUNCH, 13, day(3, 6))}), false},
+        {"card accounting on", [] { settings().cardCashbookStr = "1"; }, true},
+        {"another expense on the card and one in cash",
+         write({draft(K::Expense, RecordBook::CARD, RecordBook::LUNCH, 17, day(3, 7)),
+                draft(K::Expense, RecordBook::CASH, RecordBook::FOOD, 19, day(3, 31))}),
+         false},
+        {"money out of the savings and a card payment",
+         write({draft(K::TransferOut, RecordBook::SAVE, RecordBook::BANK, 23, day(3, 8)),
+                draft(K::TransferOut, RecordBook::BANK, RecordBook::CARD, 29, day(3, 9))}),
+         false},
+        {"records of other months", write({draft(K::Expense, RecordBook::CASH, RecordBook::FOOD, 31, day(2, 29)),
+                                           draft(K::Income, RecordBook::CASH, RecordBook::SALARY, 37, day(4, 1))}),
+         false},
+        {"an edit", [&] { rec("R18")->setAmount(70); ASSERT_TRUE(context().save()); }, true},
+        {"an expense after the edit", write({draft(K::Expense, RecordBook::CASH, RecordBook::FOOD, 41, day(3, 10))}), false},
+        {"a write by another program", [&] { exec("UPDATE ZINOUTCOME SET ZAMOUNT = 9 WHERE ZUID = 'R19'"); }, true},
+        {"card accounting off", [] { settings().cardCashbookStr = ""; }, true},
+    };
+    std::vector<std::string> statements;
+    sqlite3* db = stack.myDB().handle();
+    const fnd::Date start = day(3, 1), end = day(3, 31);
+    auto held = std::optional(sums.periodTotals(start, end, std::nullopt));
+    for (const auto& c : cases) {
+        c.change();
+        statements.clear();
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT,
+            [](unsigned, void* seen, void* statement, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                if (sql && std::string(sql).find("FILTER") != std::string::npos)
+                    static_cast<std::vector<std::string>*>(seen)->push_back(sql);
+                return 0;
+            },
+            &statements);
+        held = sums.periodTotals(start, end, held);
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        EXPECT_EQ(!statements.empty(), c.read) << c.what;
+        const InOutTotal read = sums.sumInOutForPeriod(start, end);
+        EXPECT_DOUBLE_EQ(held->totals.inTotal, read.inTotal) << c.what;
+        EXPECT_DOUBLE_EQ(held->totals.outTotal, read.outTotal) << c.what;
     }
 }
 
@@ -175,8 +251,8 @@ TEST_F(InOutComeSumsTest, CategoryTotals) {
     EXPECT_DOUBLE_EQ(rows[1].sum, 42);
     EXPECT_DOUBLE_EQ(sums.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(3, 31)), 127);
 
-    auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
-    auto lunch = CommonDataSeam::shared().categoryByUid(RecordBook::LUNCH);
+    auto food = CommonData::categoryByUid(RecordBook::FOOD);
+    auto lunch = CommonData::categoryByUid(RecordBook::LUNCH);
     EXPECT_DOUBLE_EQ(
         sums.getAmountSum("amount", {}, {food, lunch}, {"1"}, std::nullopt, std::nullopt), 124);
 

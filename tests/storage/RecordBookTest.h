@@ -12,7 +12,6 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"

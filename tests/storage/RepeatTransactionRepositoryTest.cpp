@@ -11,6 +11,7 @@
 #include "storage/FavTransaction.h"
 #include "storage/Repeat.h"
 #include "storage/RepeatTransactionRepository.h"
+#include "support/CachedLookupsStandIn.h"
 #include "support/CloudSyncStandIn.h"
 #include "support/ErrorLogCheck.h"
 #include "support/ManualClock.h"
@@ -68,11 +69,10 @@ class RepeatGeneratorTest : public StorageTest {
         other->setNicName("Bank");
         category = insert<CategoryMO>("C1");
         category->setName("Food");
-        auto& seam = CommonDataSeam::shared();
-        seam.assetByUid = [this](const std::string& uid) -> std::shared_ptr<Asset> {
+        lookups.onAsset = [this](const std::string& uid) -> std::shared_ptr<Asset> {
             return uid == "A1" ? account : uid == "A2" ? other : nullptr;
         };
-        seam.categoryByUid = [this](const std::string& uid) -> std::shared_ptr<CategoryMO> {
+        lookups.onCategory = [this](const std::string& uid) -> std::shared_ptr<CategoryMO> {
             return uid == "C1" ? category : nullptr;
         };
         mb::DelegateSettings::shared().firstInstallVersion = "1.0.0";
@@ -105,6 +105,7 @@ class RepeatGeneratorTest : public StorageTest {
     }
 
     storagetest::SharedCacheReset cacheReset;
+    mbtest::CachedLookupsStandIn lookups;
     RepeatTransactionRepository repo;
     std::shared_ptr<Asset> account, other;
     std::shared_ptr<CategoryMO> category;

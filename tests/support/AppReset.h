@@ -5,7 +5,6 @@
 // the app and after it ends.
 
 #include "app/AppStartAction.h"
-#include "online/CloudUiSeam.h"
 #include "online/SyncCore.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
@@ -40,7 +39,6 @@ inline void resetProcessState() {
 // test with no context of its own.
 inline void resetAppState() {
     resetProcessState();
-    CloudUiSeam::shared() = {};
     resetStorageState();
 }
 

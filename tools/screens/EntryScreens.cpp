@@ -39,8 +39,10 @@ std::string receiptPicture() {
     const auto path = std::filesystem::temp_directory_path() / "gallery-receipt.jpg";
     std::vector<std::uint8_t> px(static_cast<size_t>(320) * 240 * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = static_cast<std::uint8_t>((i / 4) % 320);
-        px[i + 1] = static_cast<std::uint8_t>((i / 4) / 320);
+        // Red and green run from 0 to 255 across and down, so no band in the
+        // picture passes for the edge of another page.
+        px[i] = static_cast<std::uint8_t>((i / 4) % 320 * 255 / 319);
+        px[i + 1] = static_cast<std::uint8_t>((i / 4) / 320 * 255 / 239);
         px[i + 2] = 0x80;
         px[i + 3] = 0xff;
     }

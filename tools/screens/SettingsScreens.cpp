@@ -88,6 +88,8 @@ void addSettingsScreens(ScreensGallery& gallery) {
     gallery.add("settings", "HelpBView", [](GalleryDriver& d) {
         unlock(d);
         moreRow(d, GalleryDriver::text("help_text"));
+        // The help list's download ends (here it fails: no server).
+        d.wait(1);
     });
     // An in-app page (notices, banners, update news, help pages).
     gallery.add("settings", "SafariViewController", [](GalleryDriver& d) {

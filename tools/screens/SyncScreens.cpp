@@ -2,16 +2,16 @@
 // engine presents it over the tab bar halfway through a run of 45 photos,
 // and the sync card with its ad.
 #include "ScreensGallery.h"
-#include "online/CloudUiSeam.h"
+#include "online/SyncUi.h"
 #include "platform/ui/ViewController.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 
 void addSyncScreens(ScreensGallery& gallery) {
     gallery.add("online", "ProgressViewController", [](GalleryDriver& d) {
-        const CloudUiSeam& ui = CloudUiSeam::shared();
-        if (ui.presentProgress) ui.presentProgress();
-        if (ui.progressValue) ui.progressValue(45, 20);
+        SyncUi& ui = SyncUi::current();
+        ui.presentProgress();
+        ui.progressValue(45, 20);
         d.wait(0.5);
     });
     // The sync card in ad-only mode, as the records tab presents it.

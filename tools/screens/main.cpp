@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -199,6 +200,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) return usage();
     o.book = fs::absolute(o.book);
     o.out = fs::absolute(o.out);
+    // The help files are asked of a loopback port nothing listens on, so
+    // the help list shows its failed download at once and no request leaves
+    // the machine.
+    ::setenv("MIRABOOK_HELP_FILE_BASE", "http://127.0.0.1:9/", 1);
     GalleryClock clock(kNowMillis);
     ScreensGallery gallery;
     addAppScreens(gallery);

@@ -96,9 +96,9 @@ std::string yyyymmdd(const std::optional<fnd::Date>& date) {
     return date ? DateHelper::stringWithFormat(*date, "yyyyMMdd") : std::string("(none)");
 }
 
-std::unique_ptr<SmsParsing> run(const SmsParsers::Entry& entry, const SmsParsingServices& services,
+std::unique_ptr<SmsParsing> run(const SmsParsers::Entry& entry, MessageBook& book,
                                 const std::string& text, const AppCurrency* currency) {
-    auto parser = entry.make(services);
+    auto parser = entry.make(book);
     if (currency) parser->setAppCurrency(*currency);
     entry.run(*parser, text, "", "");
     return parser;
@@ -106,9 +106,9 @@ std::unique_ptr<SmsParsing> run(const SmsParsers::Entry& entry, const SmsParsing
 
 }  // namespace
 
-TestCode::TestCode() : TestCode(SmsParsingServices::shared()) {}
+TestCode::TestCode() = default;
 
-TestCode::TestCode(SmsParsingServices services) : services_(std::move(services)) {}
+TestCode::TestCode(MessageBook& book) : book_(&book) {}
 
 void TestCode::log(const std::string& line) {
     fnd::Log::info(kTestCodeTag, line);
@@ -156,7 +156,7 @@ long TestCode::checkAlgorithm(const std::vector<std::string>& rows, const std::s
     if (!entry || !reference) return 0;
     const AppCurrency* currency = CurrencyCatalogue::getAppCurrencyFromIso(iso);
     const int point = currency ? currency->point : 2;
-    const auto main = services_.mainCurrency ? services_.mainCurrency() : nullptr;
+    const auto main = book().mainCurrency();
     const std::string bookIso = main ? main->iso() : std::string("KRW");
 
     long errors = 0;
@@ -170,8 +170,8 @@ long TestCode::checkAlgorithm(const std::vector<std::string>& rows, const std::s
                 if (p.size() == 1) p = "0" + p;
             dateText = parts[0] + "/" + parts[1];
         }
-        auto expectedDate = run(*reference, services_, dateText, currency);
-        auto parsed = run(*entry, services_, message, currency);
+        auto expectedDate = run(*reference, book(), dateText, currency);
+        auto parsed = run(*entry, book(), message, currency);
 
         if (expectedDate->dpDate() != parsed->dpDate()) {
             log("\n**** 날짜오류 분석값-" + yyyymmdd(parsed->dpDate()) + " 기대값-" +

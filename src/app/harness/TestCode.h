@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "messages/SmsParsingServices.h"
+#include "storage/MessageBook.h"
 
 class SmsParsing;
 
@@ -16,8 +16,9 @@ class SmsParsing;
 // Main thread, synchronous.
 class TestCode {
   public:
+    // Reads the installed book at each use.
     TestCode();
-    explicit TestCode(SmsParsingServices services);
+    explicit TestCode(MessageBook& book);
 
     // The sample table's resource (resources/message_samples.txt).
     static constexpr const char* kSampleResource = "message_samples";
@@ -87,6 +88,8 @@ class TestCode {
 
   private:
     void log(const std::string& line);
-    SmsParsingServices services_;
+    MessageBook& book() const { return MessageBook::handedOr(book_); }
+
+    MessageBook* book_ = nullptr;
     std::vector<std::string> lines_;
 };

@@ -38,8 +38,8 @@
 namespace {
 
 template <typename Parser>
-std::unique_ptr<SmsParsing> make(SmsParsingServices services) {
-    return std::make_unique<Parser>(std::move(services));
+std::unique_ptr<SmsParsing> make(MessageBook& book) {
+    return std::make_unique<Parser>(book);
 }
 
 void runEntry(SmsParsing& parser, const std::string& text, const std::string& findMacroName,

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "messages/SmsParsingServices.h"
+#include "storage/MessageBook.h"
 
 class SmsParsing;
 
@@ -20,7 +20,7 @@ class SmsParsers {
         // Whether the intake's choice can give it (the generic reader cannot).
         bool chosenByIntake;
         // A fresh parser of the class; pastDate is the caller's to set.
-        std::unique_ptr<SmsParsing> (*make)(SmsParsingServices services);
+        std::unique_ptr<SmsParsing> (*make)(MessageBook& book);
         // Runs this entry on a parser `make` gave.
         void (*run)(SmsParsing& parser, const std::string& text, const std::string& findMacroName,
                     const std::string& findUserMacroName);

@@ -137,9 +137,8 @@ void SmsParsingCountry::decideDirection(std::string_view text, const SmsCountryR
 }
 
 std::string SmsParsingCountry::removeUserWords(std::string text) const {
-    if (services_.removalWords)
-        for (const std::string& word : services_.removalWords())
-            if (!word.empty()) text = remove(text, word);
+    for (const std::string& word : book().removalWords())
+        if (!word.empty()) text = remove(text, word);
     return text;
 }
 
@@ -373,12 +372,11 @@ SmsParsingCountry::Resolved SmsParsingCountry::resolveCurrency(std::string_view 
     // currency) never stays on this one.
     currency_ = nullptr;
     Resolved out;
-    out.record = services_.mainCurrency ? services_.mainCurrency() : nullptr;
+    out.record = book().mainCurrency();
     if (iso.empty()) return out;
     const std::string mainIso = out.record ? out.record->iso() : std::string();
     if (!mainIso.empty() && mainIso == iso) return out;
-    if (auto sub =
-            services_.subCurrencyByIso ? services_.subCurrencyByIso(std::string(iso)) : nullptr) {
+    if (auto sub = book().subCurrencyByIso(std::string(iso))) {
         currency_ = sub;
         out.record = sub;
         return out;

@@ -169,7 +169,7 @@ std::size_t searchFrom(std::string_view w, bool plain, std::size_t at, std::size
 }  // namespace
 
 bool SmsParsingKor::isUsRegion() const {
-    if (!usRegion_) usRegion_ = services_.regionCode && services_.regionCode() == kUsRegion;
+    if (!usRegion_) usRegion_ = book().regionCode() == kUsRegion;
     return *usRegion_;
 }
 
@@ -573,8 +573,7 @@ std::string SmsParsingKor::payeeText(std::string_view text) const {
     // The short payee is looked at before the whole message.
     if (w.empty() && contains(oriStr_, "네이버페이")) w = "네이버페이";
     if (contains(w, "카드") && contains(oriStr_, "토스뱅크")) w = remove(w, "카드");
-    if (services_.removalWords)
-        for (const std::string& word : services_.removalWords()) w = remove(w, word);
+    for (const std::string& word : book().removalWords()) w = remove(w, word);
     // A text of ASCII and Hangul syllables (so well-formed) whose ends are
     // neither blanks nor controls is what trimming leaves.
     const auto solid = [](char c) {

@@ -411,15 +411,13 @@ std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Patt
     // never converted; the built-in rates are worth won, so they convert only
     // into a won book.
     std::shared_ptr<Currency> record;
-    const std::shared_ptr<Currency> main =
-        services_.mainCurrency ? services_.mainCurrency() : nullptr;
+    const std::shared_ptr<Currency> main = book().mainCurrency();
     const std::string mainIso = main ? main->iso() : std::string();
     const std::string iso = strIso == "RM" ? std::string("MYR") : strIso;
     if (!mainIso.empty() && iso == mainIso) {
         record = main;
         rate = 1;
-    } else if (auto sub =
-                   services_.subCurrencyByIso ? services_.subCurrencyByIso(strIso) : nullptr) {
+    } else if (auto sub = book().subCurrencyByIso(strIso)) {
         currency_ = sub;
         record = sub;
         rate = 1;

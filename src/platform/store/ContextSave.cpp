@@ -130,6 +130,7 @@ Result<void> ContextImpl::writeInserts(const PendingChanges& changes) {
                                                      " (" + columns + ") VALUES (" + marks + ")",
                                                  error);
         if (!st) return error;
+        const std::string textSql = e.textIndexAttributes().empty() ? std::string() : TextIndex::insertSql(e);
         for (const auto& o : changes.inserted[i]) {
             st->reset();
             int index = 1;
@@ -139,16 +140,16 @@ Result<void> ContextImpl::writeInserts(const PendingChanges& changes) {
             for (size_t r = 0; r < e.relations().size(); ++r)
                 if (!e.relations()[r].isToMany()) st->bind(index++, slotValue(o->slots_[r]));
             if (auto res = st->run(); !res) return res;
-            if (auto res = indexTexts(e, *o); !res) return res;
+            if (auto res = indexTexts(e, *o, textSql); !res) return res;
         }
     }
     return {};
 }
 
-Result<void> ContextImpl::indexTexts(const Entity& e, const ManagedObject& o) {
+Result<void> ContextImpl::indexTexts(const Entity& e, const ManagedObject& o, const std::string& sql) {
     if (e.textIndexAttributes().empty()) return {};
     Error error;
-    CachedStatement st = core.statements.get(core.db, TextIndex::insertSql(e), error);
+    CachedStatement st = core.statements.get(core.db, sql, error);
     if (!st) return error;
     int index = 1;
     st->bindInt64(index++, o.pk_);
@@ -202,7 +203,7 @@ Result<void> ContextImpl::writeUpdates(const PendingChanges& changes) {
                 });
             if (textsChanged) {
                 if (auto r = unindexTexts(e, *o); !r) return r;
-                if (auto r = indexTexts(e, *o); !r) return r;
+                if (auto r = indexTexts(e, *o, TextIndex::insertSql(e)); !r) return r;
             }
         }
     }
@@ -300,6 +301,9 @@ void ContextImpl::forgetHeld() {
 
 void ContextImpl::markSaved(const PendingChanges& changes) {
     for (size_t i = 0; i < states.size(); ++i) {
+        // Saves that add many rows (an import's batches) would otherwise
+        // keep an entry, and the memory of its object, for every row.
+        if (!changes.inserted[i].empty()) prune(states[i]);
         for (const auto& o : changes.inserted[i]) {
             o->inserted_ = false;
             o->opt_ = 1;

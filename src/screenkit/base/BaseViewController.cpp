@@ -2,6 +2,8 @@
 
 #include "screenkit/base/ReviewPrompt.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/CloudService.h"
@@ -332,11 +334,16 @@ void BaseViewController::baseShowNoDataImage(double x, double y, const std::stri
     if (!noDataLabel) noDataLabel = ViewGlobal::noDataLabel();
     const ui::Size img = noDataImage->frame().size;
     noDataImage->setFrame({150 - img.width / 2, 0, img.width, img.height});
-    noDataLabel->setFrame({0, img.height + 15, 300, 17});
     if (!msg.empty()) noDataLabel->setText(msg);
+    // A hint longer than the line goes on over more lines, never cut.
+    constexpr double kLineHeight = 17, kUnbounded = 1000;
+    noDataLabel->setNumberOfLines(0);
+    const double labelHeight =
+        std::max(kLineHeight, std::ceil(noDataLabel->sizeThatFits({300, kUnbounded}).height));
+    noDataLabel->setFrame({0, img.height + 15, 300, labelHeight});
     viewNoData->addSubview(noDataImage);
     viewNoData->addSubview(noDataLabel);
-    const double labelBottom = img.height + 15 + 17;
+    const double labelBottom = img.height + 15 + labelHeight;
     viewNoData->setFrame({(view()->bounds().size.width - img.width) / 2 + x, y, 300, labelBottom});
     view()->addSubview(viewNoData);
 }

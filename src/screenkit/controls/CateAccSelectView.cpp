@@ -569,7 +569,7 @@ void CateAccSelectView::styleTitleButtons() {
         showType == Picker::ByGroup ? kGlyphGroupsOn : kGlyphGroupsOff));
     if (!isAccountList()) btnShowAssetGroup_->setHidden(true);
     for (const auto& b : {cancelBtn_, btnEdit_, btnShowAssetGroup_})
-        b->setTitleColor(AppTheme::base());
+        b->setTitleColor(AppTheme::keypadHeaderText());
 }
 
 void CateAccSelectView::layoutSubviews() {
@@ -578,7 +578,7 @@ void CateAccSelectView::layoutSubviews() {
     setBackgroundColor(AppTheme::background());
     const double side = titleHeight();
     titleLabel_->setFrame({0, 0, width, side});
-    titleLabel_->setTextColor(AppTheme::base());
+    titleLabel_->setTextColor(AppTheme::keypadHeaderText());
     titleLabel_->setFont(AppTheme::fontR(16));
     titleLabel_->setBackgroundColor(AppTheme::keypadHeader());
     styleTitleButtons();

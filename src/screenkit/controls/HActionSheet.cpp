@@ -152,7 +152,7 @@ void HActionSheet::addViews() {
     helpScroll_ = std::make_shared<ui::ScrollView>();
     viewBgTop_->addSubview(helpScroll_);
     imageView_ = std::make_shared<ui::ImageView>();
-    if (!imageName.empty()) imageView_->setImage(ui::Image::named(imageName));
+    if (!imageName.empty()) imageView_->setImage(AppTheme::imageForLook(imageName));
     helpScroll_->addSubview(imageView_);
     shownHelpView_ = helpView ? helpView : std::make_shared<ui::View>();
     helpScroll_->addSubview(shownHelpView_);

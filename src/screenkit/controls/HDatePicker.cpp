@@ -26,7 +26,7 @@ HDatePicker::HDatePicker(ui::DatePickerMode mode,
                            ui::ControlEvents::ValueChanged);
 
     dpTitleLabel_->setText("    " + NSStringLocalized::localizedXml("setting_time_input"));
-    dpTitleLabel_->setTextColor(AppTheme::base());
+    dpTitleLabel_->setTextColor(AppTheme::keypadHeaderText());
     dpTitleLabel_->setFont(AppTheme::fontR(16));
     dpTitleLabel_->setTextAlignment(ui::TextAlignment::Left);
     dpTitleLabel_->setBackgroundColor(AppTheme::keypadHeader());
@@ -35,7 +35,7 @@ HDatePicker::HDatePicker(ui::DatePickerMode mode,
     dpCloseBtn_->setTitle(NSStringAwesome::awesomeIcon(NSStringAwesome::kGlyphClose));
     dpCloseBtn_->titleLabel()->setFont(
         ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 25));
-    dpCloseBtn_->setTitleColor(AppTheme::base());
+    dpCloseBtn_->setTitleColor(AppTheme::keypadHeaderText());
     dpCloseBtn_->addAction([this](ui::Control& sender) { hide(&sender); },
                            ui::ControlEvents::TouchUpInside);
 

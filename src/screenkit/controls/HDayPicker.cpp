@@ -15,12 +15,12 @@ HDayPicker::HDayPicker(const ui::Rect& frame)
       closeButton_(std::make_shared<ui::Button>()) {
     setBackgroundColor(AppTheme::background());
     header_->setBackgroundColor(AppTheme::keypadHeader());
-    lblYear_->setTextColor(AppTheme::base());
+    lblYear_->setTextColor(AppTheme::keypadHeaderText());
     lblYear_->setFont(AppTheme::fontR(16));
     closeButton_->setTitle(NSStringAwesome::awesomeIcon(NSStringAwesome::kGlyphClose));
     closeButton_->titleLabel()->setFont(
         ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 25));
-    closeButton_->setTitleColor(AppTheme::base());
+    closeButton_->setTitleColor(AppTheme::keypadHeaderText());
     // The button is owned by this view, so `this` outlives its action.
     closeButton_->addAction([this](ui::Control&) { hide(); }, ui::ControlEvents::TouchUpInside);
     addSubview(header_);

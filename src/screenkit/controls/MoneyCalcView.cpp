@@ -384,12 +384,12 @@ void MoneyCalcView::layoutSubviews() {
         layer().cornerRadius = 10;
     } else {
         titleLabel_->setBackgroundColor(AppTheme::keypadHeader());
-        titleLabel_->setTextColor(colorBase_);
+        titleLabel_->setTextColor(AppTheme::keypadHeaderText());
     }
     closeBtn_->setFrame({width - heightTitle - 5, 0, heightTitle, heightTitle});
     closeBtn_->setTitleColor(titleLabel_->textColor());
     globeBtn_->setFrame({width - 90, heightTitle / 2 - 11, 22, 22});
-    globeBtn_->setTitleColor(colorBase_);
+    globeBtn_->setTitleColor(AppTheme::keypadHeaderText());
 
     double top = heightTitle;
     if (!currencyStrip_->isHidden()) {

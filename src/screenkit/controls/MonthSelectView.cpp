@@ -83,18 +83,18 @@ void MonthSelectView::buildBars() {
     titleBar_->setBackgroundColor(AppTheme::keypadHeader());
     titleLabel_ = std::make_shared<ui::Label>();
     titleLabel_->setText(NSStringLocalized::localizedXml("inout_edit_lable1"));
-    titleLabel_->setTextColor(AppTheme::base());
+    titleLabel_->setTextColor(AppTheme::keypadHeaderText());
     titleLabel_->setFont(AppTheme::fontR(16));
     closeButton_ = std::make_shared<ui::Button>();
     closeButton_->setTitle(awesomeIcon(NSStringAwesome::kGlyphClose));
     closeButton_->titleLabel()->setFont(ui::Font::fontWithName(kAwesomeFontLight, 25));
-    closeButton_->setTitleColor(AppTheme::base());
+    closeButton_->setTitleColor(AppTheme::keypadHeaderText());
     todayButton_ = std::make_shared<ui::Button>();
     todayButton_->setTitle(todayTitle());
     todayButton_->titleLabel()->setFont(AppTheme::fontR(16));
     todayButton_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     todayButton_->titleLabel()->setMinimumScaleFactor(0.8);
-    todayButton_->setTitleColor(AppTheme::base());
+    todayButton_->setTitleColor(AppTheme::keypadHeaderText());
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{titleLabel_, closeButton_,
                                                                           todayButton_}) {
         titleBar_->addSubview(v);

@@ -39,7 +39,7 @@ constexpr double kMemoConfigClose = 40;
 // the image folder has none, a sketch of a list with the round button.
 std::shared_ptr<ui::Image> memoButtonPicture() {
     const char* name = Config::IsKorean() ? "memo_kr.png" : Config::IsJapanese() ? "memo_jp.png" : "memo_eng.png";
-    if (auto file = ui::Image::named(name)) return file;
+    if (auto file = AppTheme::imageForLook(name)) return file;
     constexpr double w = 200, h = MemoTableView::kConfigPictureHeight, pixels = 3;
     return ui::Image::drawn({w * pixels, h * pixels}, [](ui::Graphics& g) {
         g.concat(ui::AffineTransform::scale(pixels, pixels));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "foundation/AppThemeColor.h"
 #include "foundation/Config.h"
@@ -12,6 +13,7 @@
 #include "foundation/UserSettings.h"
 #include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Device.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -105,18 +107,14 @@ const ThemeRow& rowOf(AppTheme::ThemeColor name) {
     return header;
 }
 
-int themeColorType() {
-    const auto theme = UserSettings::getAppThemeColor();
-    return theme ? theme->appThemeColorType() : 0;
-}
-
 Color themed(AppTheme::ThemeColor name) {
     if (isDark()) {
         const ThemeRow& row = rowOf(name);
         return hex(row.dark, row.darkAlpha);
     }
+    const auto theme = UserSettings::getAppThemeColor();
     // The theme's type is always inside the list, so this stays a colour.
-    return AppTheme::lightThemeColor(name, themeColorType()).value_or(Color::clear());
+    return AppTheme::lightThemeColor(name, theme ? theme->appThemeColorType() : 0).value_or(Color::clear());
 }
 
 // Expenses blue and income red under scheme 1.
@@ -160,10 +158,9 @@ std::optional<Color> AppTheme::lightThemeColor(ThemeColor name, int appThemeColo
 
 namespace {
 
-int modeOf(const AppThemeColor* theme) {
-    if (!theme) return AppTheme::kModeLight;
-    if (theme->mode() == "DARK") return AppTheme::kModeDark;
-    if (theme->mode() == "SYNC" &&
+int modeOf(const std::string& mode) {
+    if (mode == "DARK") return AppTheme::kModeDark;
+    if (mode == "SYNC" &&
         ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark) {
         return AppTheme::kModeDark;
     }
@@ -175,7 +172,7 @@ int modeOf(const AppThemeColor* theme) {
 AppTheme::Key AppTheme::key() {
     const auto theme = UserSettings::getAppThemeColor();
     Key k;
-    k.mode = modeOf(theme.get());
+    k.mode = theme ? modeOf(theme->mode()) : AppTheme::kModeLight;
     k.themeColorType = theme ? theme->appThemeColorType() : 0;
     k.moneyColor = mb::DelegateSettings::shared().moneyColor;
     k.fontSize = appFontSize();
@@ -183,8 +180,7 @@ AppTheme::Key AppTheme::key() {
 }
 
 int AppTheme::modeType() {
-    const auto theme = UserSettings::getAppThemeColor();
-    return modeOf(theme.get());
+    return modeOf(UserSettings::appThemeMode());
 }
 
 int AppTheme::statusBarStyle() {
@@ -326,8 +322,19 @@ Color AppTheme::navySelected() {
 Color AppTheme::whiteObuttonBackground() {
     return pick("#fdfdfd", "#383a40");
 }
+std::shared_ptr<ui::Image> AppTheme::imageForLook(const std::string& name) {
+    constexpr std::string_view kPng = ".png";
+    if (isDark() && name.ends_with(kPng)) {
+        const std::string dark = name.substr(0, name.size() - kPng.size()) + "_dark.png";
+        if (auto image = ui::Image::named(dark)) return image;
+    }
+    return ui::Image::named(name);
+}
 Color AppTheme::keypadHeader() {
-    return pick("#000000", "#a0a2a7");
+    return isDark() ? header() : hex("#000000");
+}
+Color AppTheme::keypadHeaderText() {
+    return isDark() ? headerIcon() : base();
 }
 Color AppTheme::textBanner1() {
     return pick("#3c4684", "#c7c8db");

@@ -8,6 +8,7 @@
 #include "platform/ui/Font.h"
 
 namespace ui {
+class Image;
 class NavigationController;
 class View;
 class ViewController;
@@ -128,7 +129,13 @@ class AppTheme {
     static ui::Color headerSelectedActive();
     static ui::Color navySelected();
     static ui::Color whiteObuttonBackground();
+    // A bundled picture in the current look: NAME_dark.png in the dark look
+    // when the image folder has it, else NAME.png (nothing when neither).
+    static std::shared_ptr<ui::Image> imageForLook(const std::string& name);
+    // The title bar of the keypad and the pickers; dark: the header's colour.
     static ui::Color keypadHeader();
+    // Titles and icons on that bar.
+    static ui::Color keypadHeaderText();
     static ui::Color textBanner1();
     static ui::Color textBanner2();
     static ui::Color noticeBannerBg();

@@ -13,7 +13,6 @@
 #include "online/CloudCore.h"
 #include "online/CloudLog.h"
 #include "online/CloudSettings.h"
-#include "online/CloudUiSeam.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PathUtil.h"
@@ -25,20 +24,13 @@
 #include "support/MacroListsStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
+#include "support/SyncUiStandIn.h"
 #include "support/TempHome.h"
 
 namespace cloudtest {
 
 // 2025-12-01 09:00 UTC.
 constexpr int64_t kStartMillis = 1764579600000;
-
-// What the client asked of the screens.
-struct SeenUi {
-    std::vector<std::string> toasts;
-    std::vector<std::string> alerts;
-    std::function<void()> alertButton;  // the last alert's button
-    int rebuilds = 0;
-};
 
 // A fresh device (home, store, clock) online, talking to a fake cloud.
 class CloudTest : public ::testing::Test {
@@ -53,17 +45,8 @@ class CloudTest : public ::testing::Test {
         CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
         CloudSettings::setNoticeBase(cloud.noticeBase());
         CloudSettings::setDeviceLogBase(cloud.base());
-        CloudUiSeam& ui = CloudUiSeam::shared();
-        ui.showToast = [this](const std::string& text) { seen.toasts.push_back(text); };
-        ui.showAlertOverTabs = [this](const std::string& message, const std::string&,
-                                      std::function<void()> tapped) {
-            seen.alerts.push_back(message);
-            seen.alertButton = std::move(tapped);
-        };
-        ui.rebuildScreens = [this] { ++seen.rebuilds; };
     }
     ~CloudTest() override {
-        CloudUiSeam::shared() = CloudUiSeam{};
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
         CurrencyRateClient::setServerBase(std::nullopt);
@@ -104,7 +87,8 @@ class CloudTest : public ::testing::Test {
     mbtest::FakeCloud cloud;
     // No message macros here: the cache's lists stay empty.
     mbtest::MacroListsStandIn macroLists;
-    SeenUi seen;
+    // What the client asked of the screens.
+    mbtest::SyncUiStandIn seen;
 };
 
 // The result of one dictionary or list run.

@@ -16,7 +16,6 @@
 #include "interchange/MyDBCopyAndroid.h"
 #include "online/CloudCore.h"
 #include "online/CloudSettings.h"
-#include "online/CloudUiSeam.h"
 #include "online/CurrencyRateClient.h"
 #include "online/NetworkUtil.h"
 #include "online/SyncCore.h"
@@ -34,6 +33,7 @@
 #include "support/MacroListsStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
+#include "support/SyncUiStandIn.h"
 #include "support/TempHome.h"
 
 namespace synceng {
@@ -44,18 +44,6 @@ using Values = std::vector<std::pair<std::string, store::Value>>;
 // 2025-12-01 09:00 UTC.
 constexpr int64_t kStartMillis = 1764579600000;
 constexpr int kBook = 5;
-
-// What the engine asked of the screens.
-struct SeenUi {
-    std::vector<std::string> toasts;
-    std::vector<std::string> alerts;
-    std::function<void()> alertButton;
-    int completed = 0;  // successful full syncs
-    int sheets = 0;
-    std::vector<std::pair<int, int>> progress;
-    int sheetCompletes = 0;
-    int dismissals = 0;
-};
 
 // One device: its own data home (its store, its sign-in, its delta files).
 struct DeviceHome {
@@ -76,18 +64,6 @@ class SyncEngineTest : public ::testing::Test {
         CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
         CloudSettings::setNoticeBase(cloud.noticeBase());
         CloudSettings::setDeviceLogBase(cloud.base());
-        CloudUiSeam& ui = CloudUiSeam::shared();
-        ui.showToast = [this](const std::string& text) { seen.toasts.push_back(text); };
-        ui.showAlertOverTabs = [this](const std::string& message, const std::string&,
-                                      std::function<void()> tapped) {
-            seen.alerts.push_back(message);
-            seen.alertButton = std::move(tapped);
-        };
-        ui.syncCompleted = [this] { ++seen.completed; };
-        ui.presentProgress = [this] { ++seen.sheets; };
-        ui.progressValue = [this](int total, int done) { seen.progress.emplace_back(total, done); };
-        ui.progressComplete = [this] { ++seen.sheetCompletes; };
-        ui.dismissProgress = [this] { ++seen.dismissals; };
         mbtest::FakeCloud::User user;
         user.id = "u1";
         user.email = "kim@example.com";
@@ -98,7 +74,6 @@ class SyncEngineTest : public ::testing::Test {
     }
     ~SyncEngineTest() override {
         SyncCore::sharedSyncCore().reset();
-        CloudUiSeam::shared() = CloudUiSeam{};
         StoreStack::setShared(nullptr);
         for (auto& d : devices) d->stack.reset();
         fnd::DataHome::setRoot(previousRoot);
@@ -248,7 +223,8 @@ class SyncEngineTest : public ::testing::Test {
     // before the app installs its cloud requests.
     mbtest::MacroListsStandIn macroLists;
     mbtest::CloudSyncStandIn cloudSync;
-    SeenUi seen;
+    // What the engine asked of the screens.
+    mbtest::SyncUiStandIn seen;
     fs::path previousRoot = fnd::DataHome::root();
     std::vector<std::unique_ptr<DeviceHome>> devices;
 };

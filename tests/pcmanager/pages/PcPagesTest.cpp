@@ -19,6 +19,7 @@
 #include "storage/RecordBookTest.h"
 #include "storage/StoreStack.h"
 #include "support/ZipEntry.h"
+#include "support/PcManagerHostStandIn.h"
 
 namespace storagetest {
 namespace {
@@ -88,7 +89,7 @@ TEST(PcPagesTest, SkippedWithoutChromium) {
 
 class PcPagesBrowserTest : public RecordBookTest {
   protected:
-    PcPagesBrowserTest() : service(stack, hooks()) {
+    PcPagesBrowserTest() : service(stack, host, webFolderWithDriver(home.path())) {
         LocalizableXmlUtil::appLocalizableXmlFilePasing();
         sumAssetAll();
         // MB_PAGES_SHOW: what the server does, as it happens.
@@ -109,21 +110,26 @@ class PcPagesBrowserTest : public RecordBookTest {
     static void sumAssetAll() {
         CommonData::setTheAccMoneyDic(AccountBalanceRepository().sumAssetAll());
     }
-    PcManagerService::Hooks hooks() {
-        PcManagerService::Hooks h;
-        h.sumAssetAll = &PcPagesBrowserTest::sumAssetAll;
-        h.webFolder = webFolderWithDriver(home.path());
-        h.cloudSync = [] { reload(); };
-        // As the program does: the upload takes the store's place.
-        h.newFileUploaded = [this](const std::string& name) {
-            const bool replaced = bool(stack.newFileUploaded(name));
+    // As the program does: balances from the store, the caches read again
+    // after a write, and an upload that takes the store's place.
+    class ProgramHost : public mbtest::PcManagerHostStandIn {
+      public:
+        using PcManagerHostStandIn::PcManagerHostStandIn;
+        void sumAssetAll() override {
+            PcManagerHostStandIn::sumAssetAll();
+            PcPagesBrowserTest::sumAssetAll();
+        }
+        void cloudSync() override {
+            PcManagerHostStandIn::cloudSync();
             reload();
-            sumAssetAll();
-            ++uploads;
+        }
+        bool newFileUploaded(const std::string& name) override {
+            const bool replaced = PcManagerHostStandIn::newFileUploaded(name);
+            reload();
+            PcPagesBrowserTest::sumAssetAll();
             return replaced;
-        };
-        return h;
-    }
+        }
+    };
     // "content amount" of the book's live records of March, as the program
     // reads them.
     std::string marchInTheProgram() {
@@ -133,8 +139,8 @@ class PcPagesBrowserTest : public RecordBookTest {
         return out;
     }
 
+    ProgramHost host{stack};
     PcManagerService service;
-    int uploads = 0;
 };
 
 bool has(const std::string& text, const std::string& part) {
@@ -210,7 +216,7 @@ TEST_F(PcPagesBrowserTest, ABrowserUsesEveryFunctionOfTheBook) {
 
     // The program holds what the browser did, and the uploaded book: the
     // record made after the download is gone, the transfer and its fee stay.
-    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(host.uploads, 1);
     const std::string march = marchInTheProgram();
     EXPECT_FALSE(has(march, "After download")) << march;
     EXPECT_TRUE(has(march, "To wallet 60;")) << march;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ContrastCheck.h"
 #include "ThemeTestKit.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Render.h"
+#include "platform/ui/View.h"
 #include "screenkit/theme/AppTheme.h"
 
 namespace {
@@ -88,6 +93,7 @@ TEST_F(AppThemeTest, TheDarkLooksTextsReadOnWhatTheyAreDrawnOver) {
         {"textLight on base", AppTheme::textLight, AppTheme::base},
         {"uncheckedBorder on base", AppTheme::uncheckedBorder, AppTheme::base},
         {"uncheckedBorder on background", AppTheme::uncheckedBorder, AppTheme::background},
+        {"keypadHeaderText on keypadHeader", AppTheme::keypadHeaderText, AppTheme::keypadHeader},
     };
     for (const char* colour : {"WHITE", "GREEN", "BLACK"}) {
         setTheme("DARK", colour);
@@ -95,6 +101,19 @@ TEST_F(AppThemeTest, TheDarkLooksTextsReadOnWhatTheyAreDrawnOver) {
             SCOPED_TRACE(testing::Message() << colour << " " << c.name);
             EXPECT_GE(contrastRatio(rgbOf(c.text()), rgbOf(c.behind())), 4.5);
         }
+    }
+}
+
+TEST_F(AppThemeTest, TheKeypadsHeaderIsTheHeadersColourInTheDarkLookAndBlackInTheLight) {
+    for (const char* colour : {"WHITE", "GREEN", "BLACK"}) {
+        SCOPED_TRACE(colour);
+        setTheme("DARK", colour);
+        EXPECT_EQ(AppTheme::keypadHeader(), AppTheme::header());
+        EXPECT_EQ(hexOf(AppTheme::keypadHeaderText()), "#FFFFFF");
+        setTheme("LIGHT", colour);
+        EXPECT_EQ(hexOf(AppTheme::keypadHeader()), "#000000");
+        EXPECT_EQ(AppTheme::keypadHeaderText(), AppTheme::base());
+        EXPECT_GE(contrastRatio(rgbOf(AppTheme::keypadHeaderText()), rgbOf(AppTheme::keypadHeader())), 4.5);
     }
 }
 
@@ -205,3 +224,40 @@ TEST_F(AppThemeTest, FontSizesFollowTheContentSizeCategory) {
 }
 
 }  // namespace
+
+TEST_F(AppThemeTest, APictureIsShownInTheLookItWasMadeFor) {
+    const std::filesystem::path images = home_.path() / "images";
+    std::filesystem::create_directories(images);
+    ui::View swatch(ui::Rect{0, 0, 4, 4});
+    for (const char* name : {"help.png", "help_dark.png", "plain.png"})
+        ASSERT_TRUE(ui::renderToPng(swatch, images / name));
+    const std::filesystem::path previous = ui::Image::imageDirectory();
+    ui::Image::setImageDirectory(images);
+    struct Case {
+        const char* mode;
+        const char* name;
+        const char* shown;  // empty: nothing
+    };
+    const Case cases[] = {
+        {"LIGHT", "help.png", "help"},       {"DARK", "help.png", "help_dark"},
+        {"DARK", "plain.png", "plain"},      {"LIGHT", "missing.png", ""},
+        {"DARK", "missing.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.name);
+        setTheme(c.mode, "WHITE");
+        const auto image = AppTheme::imageForLook(c.name);
+        EXPECT_EQ(image ? image->name() : std::string(), c.shown);
+    }
+    ui::Image::setImageDirectory(previous);
+}
+
+TEST_F(AppThemeTest, EveryHelpPictureHasADarkTwin) {
+    const std::filesystem::path images = fnd::Bundle::mainBundle().bundlePath() / "images";
+    for (const char* name : {"autoComplete", "autoComplete_eng", "memo_eng", "memo_kr", "prepay_01", "prepay_02",
+                             "showMemo", "showMemo_eng", "smsCopy", "smsCopy_eng", "smsMemo", "smsMemo_eng",
+                             "smsPaste", "smsPaste_eng"}) {
+        EXPECT_TRUE(std::filesystem::exists(images / (std::string(name) + ".png"))) << name;
+        EXPECT_TRUE(std::filesystem::exists(images / (std::string(name) + "_dark.png"))) << name;
+    }
+}

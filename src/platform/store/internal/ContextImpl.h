@@ -177,7 +177,8 @@ struct ContextImpl {
     Result<void> writeUpdates(const PendingChanges& changes);
     Result<void> writeDeletes(const PendingChanges& changes);
     // The object's row in its entity's text index (none without one).
-    Result<void> indexTexts(const Entity& e, const ManagedObject& o);
+    // `sql`: TextIndex::insertSql(e), made once for a run of rows.
+    Result<void> indexTexts(const Entity& e, const ManagedObject& o, const std::string& sql);
     Result<void> unindexTexts(const Entity& e, const ManagedObject& o);
     // After a failure: takes back the keys handed out and rolls the
     // transaction back; answers the save's error, extended when the

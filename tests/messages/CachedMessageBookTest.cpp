@@ -1,31 +1,29 @@
 #include <gtest/gtest.h>
 
+#include "messages/MessageMacroLists.h"
 #include "messages/MessageMacroRepository.h"
-#include "messages/SmsParsingServices.h"
+#include "platform/foundation/Installed.h"
+#include "storage/CachedMessageBook.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/MessageMacro2.h"
 #include "storage/StorageFixture.h"
 #include "support/ManualClock.h"
-#include "messages/MessageMacroLists.h"
-#include "platform/foundation/Installed.h"
 
 namespace {
 
-// The default services over the real shared cache.
-class SmsParsingServicesTest : public storagetest::StorageTest {
+// The app's book over the real shared cache.
+class CachedMessageBookTest : public storagetest::StorageTest {
   protected:
     // The cache's macro lists from the macro store, as the app installs them.
     MessageMacroLists macroLists;
     fnd::Installed<MessageMacroSource>::Scope macroListsScope{macroLists};
-    SmsParsingServicesTest() = default;
-    ~SmsParsingServicesTest() override {
+    CachedMessageBookTest() = default;
+    ~CachedMessageBookTest() override {
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
     }
     void macro(const std::string& name) {
         auto m = mb::entity::as<MessageMacro2>(
@@ -37,7 +35,7 @@ class SmsParsingServicesTest : public storagetest::StorageTest {
         c->setName(uid);
         c->setOrder(order);
     }
-    static std::vector<std::string> categoryUids(const SmsParsingServices& s) {
+    static std::vector<std::string> categoryUids(MessageBook& s) {
         std::vector<std::string> out;
         for (const auto& c : s.categories()) out.push_back(c->uid());
         return out;
@@ -46,7 +44,7 @@ class SmsParsingServicesTest : public storagetest::StorageTest {
     mbtest::ManualClock clock;
 };
 
-TEST_F(SmsParsingServicesTest, MacroNamesWordsAndCategoriesAreTheCachesAsLastLoaded) {
+TEST_F(CachedMessageBookTest, MacroNamesWordsAndCategoriesAreTheCachesAsLastLoaded) {
     macro("KB");
     macro("신한카드");
     macro(MessageMacroRepository::kExcludedMacroName);
@@ -56,7 +54,7 @@ TEST_F(SmsParsingServicesTest, MacroNamesWordsAndCategoriesAreTheCachesAsLastLoa
     ASSERT_TRUE(context().save());
     CommonData::ReloadTheData();
 
-    const SmsParsingServices s = SmsParsingServices::fromCache();
+    CachedMessageBook s;
     EXPECT_EQ(s.builtInMacroNames(), (std::vector<std::string>{"신한카드", "KB"}));
     EXPECT_EQ(s.removalWords(), (std::vector<std::string>{"(주)"}));
     EXPECT_EQ(categoryUids(s), (std::vector<std::string>{"A", "B"}));
