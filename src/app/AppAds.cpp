@@ -2,7 +2,9 @@
 
 #include "ads/AdBannerSlots.h"
 #include "ads/AdsServices.h"
+#include "platform/ads/AdNetworks.h"
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 
 AppAds::AppAds() : slots_(AdsServices::install()), scope_(*this) {}
 
@@ -55,4 +57,12 @@ void AppAds::loadNativeAdViewTab4(BaseViewController& screen) {
 
 int AppAds::nativeAdStyle(const ui::ViewController& nativeViewController) {
     return AdsServices::nativeAdStyle(nativeViewController);
+}
+
+void AppAds::tabuloShow(ui::ViewController& from) {
+    PopUpUrlUtil::sharedPopUpUrlUtil()->tabuloShow(from.shared_from_this());
+}
+
+void AppAds::presentPrivacyOptions() {
+    ads::AdNetworks::shared().presentPrivacyOptionsForm({});
 }

@@ -29,6 +29,8 @@ class AppAds final : public AdsService {
     bool interstitialShow() override;
     void loadNativeAdViewTab4(BaseViewController& screen) override;
     int nativeAdStyle(const ui::ViewController& nativeViewController) override;
+    void tabuloShow(ui::ViewController& from) override;
+    void presentPrivacyOptions() override;
 
     AdBannerSlots& slots() { return *slots_; }
 

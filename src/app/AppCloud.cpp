@@ -26,6 +26,12 @@ void AppCloud::syncAll() {
     SyncCore::sharedSyncCore().syncAll();
 }
 
+void AppCloud::syncAllThen(std::function<void()> done) {
+    SyncCore::sharedSyncCore().syncAllWithCompletion([done = std::move(done)](std::optional<net::Error>) {
+        if (done) done();
+    });
+}
+
 void AppCloud::syncPhoto() {
     SyncCore::sharedSyncCore().syncPhoto();
 }
@@ -72,6 +78,10 @@ void AppCloud::deviceUpdate(std::function<void(const std::string& answer)> done)
 
 void AppCloud::cloudLogOut(bool showWelcome) {
     CloudCore::sharedCloudCore().cloudLogOut(showWelcome);
+}
+
+void AppCloud::userLang(const std::string& lang, const std::string& country) {
+    CloudCore::sharedCloudCore().userLang(lang, country, nullptr);
 }
 
 void AppCloud::oldCloudLogRemove() {

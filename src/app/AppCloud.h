@@ -14,6 +14,7 @@ class AppCloud final : public CloudService {
 
     void syncDetal(std::function<void(bool ok)> done) override;
     void syncAll() override;
+    void syncAllThen(std::function<void()> done) override;
     void syncPhoto() override;
     void startSync(bool listFirst, std::function<void(bool ok)> done) override;
     void listPhotoWithBookId(int bookId) override;
@@ -24,6 +25,7 @@ class AppCloud final : public CloudService {
     void configLogInBox() override;
     void deviceUpdate(std::function<void(const std::string& answer)> done) override;
     void cloudLogOut(bool showWelcome) override;
+    void userLang(const std::string& lang, const std::string& country) override;
     void oldCloudLogRemove() override;
     bool canChangeBook() override;
     void changeBook(int bookId, std::function<void(bool ok)> done) override;

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "account/signin/SignInHooks.h"
 #include "app/AppAds.h"
 #include "app/AppBackups.h"
 #include "app/AppCloud.h"
@@ -11,7 +10,6 @@
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
 #include "app/AppSyncUi.h"
-#include "backupscreens/BackupScreens.h"
 #include "foundation/PathUtil.h"
 #include "interchange/EasyInitDataMake.h"
 #include "messages/MessageMacroLists.h"
@@ -20,7 +18,6 @@
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/controls/CommonLoadingOverlay.h"
 #include "screenkit/theme/LoadingOverlay.h"
-#include "settings/SettingMenuHooks.h"
 #include "storage/CachedMessageBook.h"
 #include "storage/StorageInstances.h"
 #include "storage/StoreStack.h"
@@ -62,9 +59,6 @@ struct AppContext::Parts {
     fnd::Installed<MessageBook>::Scope messageBookScope{messageBook};
     Owned<EasyInitDataMake> dataInitialisation;
     Owned<BottomFilterBar> filterBar;
-    Owned<BackupScreens> backupScreens;
-    Owned<SettingMenuHooks> settingMenu{SettingMenuHooks::defaults()};
-    Owned<SignInHooks> signIn;
     std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>(messageBook);
     AppContext* previousContext = nullptr;
     // A context starts with no services, not the outer context's: each

@@ -1,5 +1,7 @@
 #include "app/AppData.h"
 
+#include <filesystem>
+
 #include "accounts/AccountBalanceRepository.h"
 #include "accounts/CardAutoPayment.h"
 #include "app/quentaAppDelegate.h"
@@ -84,4 +86,27 @@ double AppData::cardPaymentDue(const std::string& cardUid) {
     const auto figures = app->sumAsset(CommonData::assetByUid(cardUid));
     if (!figures) return 0;
     return figures->displayPastPayAmount != 0 ? figures->displayPastPayAmount : figures->lastMonthMoney;
+}
+
+bool AppData::resetAllData() {
+    StoreStack* stack = StoreStack::shared();
+    quentaAppDelegate* app = quentaAppDelegate::shared();
+    if (!stack || !app) return false;
+    // An empty store made beside the old one takes its place through the
+    // checked replacement, so a failure keeps the old book.
+    const auto empty = stack->dbFilePath().parent_path() / ".reset-empty.sqlite";
+    std::error_code ec;
+    std::filesystem::remove(empty, ec);
+    {
+        StoreStack fresh([empty] { return empty; });
+        if (!fresh.managedObjectContext()) return false;
+        fresh.close();
+    }
+    const bool replaced = static_cast<bool>(stack->moveStoreIntoPlace(empty));
+    std::filesystem::remove(empty, ec);
+    if (!replaced) return false;
+    CommonData::ReloadTheData();
+    app->settingDefaultData();
+    CommonData::ReloadTheData();
+    return true;
 }

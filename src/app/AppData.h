@@ -25,6 +25,7 @@ class AppData final : public DataService {
     bool funcAutoPayment() override;
     bool deleteAllButCategories() override;
     double cardPaymentDue(const std::string& cardUid) override;
+    bool resetAllData() override;
 
   private:
     fnd::Installed<DataService>::Scope scope_;

@@ -1,5 +1,6 @@
 #include "app/AppNavigator.h"
 
+#include "account/profile/MyPageViewController.h"
 #include "account/profile/SleepUserViewController.h"
 #include "account/signin/SignInScreens.h"
 #include "accounts/AccountScreenCodes.h"
@@ -18,6 +19,7 @@
 #include "categories/CategoryScreens.h"
 #include "categories/SubCateEditViewController.h"
 #include "budgets/BudgetChartViewController.h"
+#include "budgets/BudgetScreens.h"
 #include "budgets/BudgetValueViewController.h"
 #include "entry/MoneyInputViewCon.h"
 #include "entry/EntryPaste.h"
@@ -27,6 +29,10 @@
 #include "messagescreens/keywords/SmsFilterViewCon.h"
 #include "messagescreens/SmsHelpViewController.h"
 #include "messagescreens/SmsSaveViewController.h"
+#include "messagescreens/SmsSettingViewCon.h"
+#include "pcmanagerscreens/PCEditingView.h"
+#include "pcmanagerscreens/PCHelpViewController.h"
+#include "platform/ui/AcknowledgementsViewController.h"
 #include "searchscreens/SearchViewController.h"
 #include "searchscreens/filters/FilterViewController.h"
 #include "statistics/AssetGraphTableViewController.h"
@@ -35,6 +41,7 @@
 #include "records/RecordsServices.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/PasscodeScreen.h"
+#include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "settings/BookSettingViewController.h"
 #include "settings/SettingsServices.h"
@@ -300,6 +307,50 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeFavouriteList() {
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeRepeatDisplay() {
     return RepeatDisplayViewCon::initRepeatDisplayViewCon();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMessageSettings() {
+    return SmsSettingViewCon::initWidthIsMainLoad(false);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeBudgetSettings() {
+    return BudgetScreens::makeBudgetSettings();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMainCurrencyEditor() {
+    return CategoryScreens::makeMainCurrencyEditor();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeBackupMenu() {
+    return BackupScreens::makeSettingBackupView();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMyPage() {
+    return std::make_shared<MyPageViewController>();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makePCHelp() {
+    auto* app = quentaAppDelegate::shared();
+    return app ? std::make_shared<PCHelpViewController>(app->pcManager()) : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makePCEditing() {
+    auto* app = quentaAppDelegate::shared();
+    return app ? std::make_shared<PCEditingView>(app->pcManager()) : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeFeedbackMail() {
+    auto mail = std::make_shared<MailComposerViewController>();
+    mail->mailFeedBack();
+    return mail;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAcknowledgements() {
+    ui::AcknowledgementsViewController::Look look;
+    look.background = AppTheme::base();
+    look.text = AppTheme::reversal();
+    look.separator = AppTheme::BorderMain();
+    return std::make_shared<ui::AcknowledgementsViewController>(look);
 }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeMemoList(fnd::Date day, int periodType) {

@@ -79,6 +79,15 @@ class AppNavigator : public Navigator {
                                                     std::function<void()> closed) override;
     std::shared_ptr<ui::ViewController> makeFavouriteList() override;
     std::shared_ptr<ui::ViewController> makeRepeatDisplay() override;
+    std::shared_ptr<ui::ViewController> makeMessageSettings() override;
+    std::shared_ptr<ui::ViewController> makeBudgetSettings() override;
+    std::shared_ptr<ui::ViewController> makeMainCurrencyEditor() override;
+    std::shared_ptr<ui::ViewController> makeBackupMenu() override;
+    std::shared_ptr<ui::ViewController> makeMyPage() override;
+    std::shared_ptr<ui::ViewController> makePCHelp() override;
+    std::shared_ptr<ui::ViewController> makePCEditing() override;
+    std::shared_ptr<ui::ViewController> makeFeedbackMail() override;
+    std::shared_ptr<ui::ViewController> makeAcknowledgements() override;
 
   private:
     fnd::Installed<Navigator>::Scope scope_;

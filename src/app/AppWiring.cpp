@@ -8,7 +8,6 @@
 
 #include "accounts/AccountsServices.h"
 #include "backupscreens/BackupFileDisplayViewCon.h"
-#include "backupscreens/BackupScreens.h"
 #include "backupscreens/MailComposerViewController.h"
 #include "foundation/NSStringLocalized.h"
 #include "backup/BackupUtil.h"
@@ -141,33 +140,6 @@ void installCloud() {
     CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
 }
 
-// Backups: the menu's reset of everything (the daily copies are
-// AppBackups').
-void installBackups() {
-    BackupScreens::shared().resetAllData = [] {
-        StoreStack* stack = StoreStack::shared();
-        quentaAppDelegate* app = quentaAppDelegate::shared();
-        if (!stack || !app) return false;
-        // An empty store made beside the old one takes its place through the
-        // checked replacement, so a failure keeps the old book.
-        const auto empty = stack->dbFilePath().parent_path() / ".reset-empty.sqlite";
-        std::error_code ec;
-        std::filesystem::remove(empty, ec);
-        {
-            StoreStack fresh([empty] { return empty; });
-            if (!fresh.managedObjectContext()) return false;
-            fresh.close();
-        }
-        const bool replaced = static_cast<bool>(stack->moveStoreIntoPlace(empty));
-        std::filesystem::remove(empty, ec);
-        if (!replaced) return false;
-        CommonData::ReloadTheData();
-        app->settingDefaultData();
-        CommonData::ReloadTheData();
-        return true;
-    };
-}
-
 }  // namespace
 
 void installServices() {
@@ -183,10 +155,7 @@ void installServices() {
 
     installDataInitialisation();
     installSettingMenu();
-    installAccountProfile();
-    installSignIn();
     installCloud();
-    installBackups();
 }
 
 }  // namespace AppWiring

@@ -9,11 +9,7 @@
 // services call it too. Hooks of subsystems not built yet stay unset.
 namespace AppWiring {
 void installServices();
-// The settings menu's hooks (installServices calls it).
+// The alternate icons the settings menu's chooser offers (installServices
+// calls it).
 void installSettingMenu();
-// The account screens: my page from the settings, the dormant account for
-// the cloud start (installServices calls it).
-void installAccountProfile();
-// The sign-in and sign-up screens (installServices calls it).
-void installSignIn();
 }

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
+#include "foundation/Config.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
 DelegateShell::DelegateShell(quentaAppDelegate& app)
@@ -94,6 +97,18 @@ bool DelegateShell::resetDataAllNotCategory() {
     return app_.reSetDataAllNotCategory();
 }
 
+void DelegateShell::writeReview() {
+    ui::Application::sharedApplication().openURL(Config::UrlForReview());
+}
+
+void DelegateShell::layoutTabBarBadge() {
+    app_.layoutTabBarBadge();
+}
+
+std::shared_ptr<ui::ViewController> DelegateShell::tabBarController() {
+    return app_.tabBarViewController();
+}
+
 void DelegateShell::cloudSync(ui::ViewController* screen) {
     app_.cloudSync(screen);
 }
@@ -104,6 +119,10 @@ void DelegateShell::cloudSyncTabSelect(bool respectGap) {
 
 void DelegateShell::cloudStart() {
     app_.cloudStart();
+}
+
+void DelegateShell::cloudStartReload() {
+    app_.cloudStartReload();
 }
 
 void DelegateShell::syncCompleted() {

@@ -35,11 +35,15 @@ class DelegateShell final : public ShellServices, public SyncService {
     void reloadViewControllerAll() override;
     void inputOutputNaviButton() override;
     bool resetDataAllNotCategory() override;
+    void writeReview() override;
+    void layoutTabBarBadge() override;
+    std::shared_ptr<ui::ViewController> tabBarController() override;
 
     // SyncService
     void cloudSync(ui::ViewController* screen) override;
     void cloudSyncTabSelect(bool respectGap) override;
     void cloudStart() override;
+    void cloudStartReload() override;
     void syncCompleted() override;
     void funcAutoPaymentCompletion(std::function<void(bool booked)> done) override;
     void repeatDataInputCompletion(bool isSync, std::function<void()> done) override;

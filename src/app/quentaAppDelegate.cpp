@@ -13,6 +13,9 @@
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
+#include "platform/foundation/Installed.h"
 #include "foundation/AppThemeColor.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -149,8 +152,24 @@ void quentaAppDelegate::forgetTheOldStore() {
     fnd::UserDefaults::standardUserDefaults().removeObjectForKey("funcAutoPayment");
 }
 
+namespace {
+
+// The shell and the sync while the delegate closes: they answer as none,
+// and a use writes nothing.
+class ClosingShell final : public NoShellServices, public NoSync {
+  protected:
+    void used() const override {}
+};
+
+}  // namespace
+
 quentaAppDelegate::~quentaAppDelegate() {
-    // Screens that go with the window find no shell behind them.
+    // Screens that go with the window find no shell behind them: what their
+    // last disappearance asks of the shell or the sync is dropped, as it
+    // should be while the program closes, so it is not a wiring fault.
+    ClosingShell closing;
+    fnd::Installed<ShellServices>::Scope closingShell(closing);
+    fnd::Installed<SyncService>::Scope closingSync(closing);
     shell_.reset();
     for (auto t : tokens_) fnd::NotificationCenter::defaultCenter().removeObserver(t);
     if (window_) window_->setRootViewController(nullptr);

@@ -5,11 +5,6 @@
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Installed.h"
-
-BackupScreens& BackupScreens::shared() {
-    return fnd::Installed<BackupScreens>::currentOr<BackupScreens>();
-}
 
 std::shared_ptr<ui::ViewController> BackupScreens::makeSettingBackupView() {
     return std::make_shared<SettingBackupView>();

@@ -335,8 +335,7 @@ void SettingBackupView::didActionPassView(int mode) {
 }
 
 void SettingBackupView::reSetDataAll() {
-    auto& reset = BackupScreens::shared().resetAllData;
-    if (!reset || !reset()) {
+    if (!DataService::current().resetAllData()) {
         CommonView::HideLoadingWaiting();
         CommonView::ShowToastView(xml("popup_message40"));
         return;

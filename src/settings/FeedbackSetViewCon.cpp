@@ -22,7 +22,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/HelpFile.h"
-#include "settings/SettingMenuHooks.h"
+#include "screenkit/base/Navigator.h"
+#include "settings/SettingPages.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void FeedbackSetViewCon::loadData() {
     ++downloads_;
     const bool korean = Config::IsKorean();
     net::URLRequest request;
-    request.url = SettingMenuHooks::shared().helpFileBase + "zt2/iOS/" +
+    request.url = SettingPages::helpFileBase() + "zt2/iOS/" +
                   HelpFile::faqFileName(korean, Config::IsJapanese(), Config::LanguageName());
     request.timeoutSeconds = kRequestSeconds;
     request.maxResponseBytes = HelpFile::kMaxBytes;
@@ -208,18 +209,17 @@ void FeedbackSetViewCon::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath p
 }
 
 void FeedbackSetViewCon::select(const Row& row, bool faq) {
-    auto& hooks = SettingMenuHooks::shared();
     auto nav = navigationController();
     if (faq) {
         const std::string address = HelpFile::openableAddress(row.url);
-        if (!hooks.communityPage.empty() && address.find(hooks.communityPage) != std::string::npos)
+        if (SettingPages::isCommunityAddress(address))
             PopUpUrlUtil::popUpUrlWithTitle(*this, address, row.text);
         else
             PopUpUrlUtil::presentSafariWithUrl(address);
     } else if (row.key == "Feedback") {
         admobViewHide(true);
-        if (hooks.makeFeedbackMail && nav)
-            if (auto mail = hooks.makeFeedbackMail()) {
+        if (nav)
+            if (auto mail = Navigator::current().makeFeedbackMail()) {
                 mail->setTitle(xml("config_button_text8"));
                 nav->pushViewController(mail, true);
             }
@@ -233,8 +233,8 @@ void FeedbackSetViewCon::select(const Row& row, bool faq) {
     } else if (row.key == "Privacy Policy") {
         PopUpUrlUtil::popUpPrivacyPolicy(*this);
     } else if (row.key == "License") {
-        if (hooks.makeAcknowledgements && nav)
-            if (auto screen = hooks.makeAcknowledgements()) {
+        if (nav)
+            if (auto screen = Navigator::current().makeAcknowledgements()) {
                 screen->setTitle(xml("open_source_software"));
                 nav->pushViewController(screen, true);
                 hideTabbar();

@@ -10,7 +10,7 @@
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
-#include "settings/SettingMenuHooks.h"
+#include "settings/SettingPages.h"
 
 namespace {
 constexpr double kHeader = 39;
@@ -59,7 +59,7 @@ void HelpBView::viewDidLayoutSubviews() {
 void HelpBView::loadData() {
     const bool korean = Config::IsKorean();
     net::URLRequest request;
-    request.url = SettingMenuHooks::shared().helpFileBase + "zt2/iOS/" +
+    request.url = SettingPages::helpFileBase() + "zt2/iOS/" +
                   HelpFile::helpFileName(korean, Config::IsJapanese(), Config::LanguageName());
     request.timeoutSeconds = kRequestSeconds;
     request.maxResponseBytes = HelpFile::kMaxBytes;
@@ -170,11 +170,11 @@ void HelpBView::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath p) {
         return;
     }
     const auto& row = sections_[static_cast<size_t>(p.section)].rows[static_cast<size_t>(p.row)];
-    const auto& hooks = SettingMenuHooks::shared();
     std::string target = row.url;
-    if (p.section == 0 && p.row == 0) target = Config::IsKorean() ? hooks.communityPage : hooks.helpCentreHome;
+    if (p.section == 0 && p.row == 0)
+        target = Config::IsKorean() ? SettingPages::communityPage() : SettingPages::helpCentreHome();
     const std::string address = HelpFile::openableAddress(target);
-    if (!hooks.communityPage.empty() && address.find(hooks.communityPage) != std::string::npos)
+    if (SettingPages::isCommunityAddress(address))
         PopUpUrlUtil::popUpUrlWithTitle(*this, address, row.title);
     else
         PopUpUrlUtil::presentSafariWithUrl(address);

@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/foundation/Installed.h"
+#include "screenkit/base/AdsService.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/Navigator.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -44,7 +46,6 @@
 #include "settings/PasswordSetViewCon.h"
 #include "settings/SettingCell.h"
 #include "settings/SettingDayViewCon.h"
-#include "settings/SettingMenuHooks.h"
 #include "settings/SettingsCodes.h"
 #include "settings/ThemeView.h"
 #include "storage/Currency.h"
@@ -108,22 +109,6 @@ bool hasPasscode() {
 
 }  // namespace
 
-SettingMenuHooks& SettingMenuHooks::shared() {
-    if (auto* installed = fnd::Installed<SettingMenuHooks>::current()) return *installed;
-    static SettingMenuHooks hooks = defaults();
-    return hooks;
-}
-
-SettingMenuHooks SettingMenuHooks::defaults() {
-    SettingMenuHooks h;
-    // The environment names another host of the help files (a local one).
-    const char* helpBase = std::getenv("MIRABOOK_HELP_FILE_BASE");
-    h.helpFileBase = helpBase && *helpBase ? helpBase : MB_HELP_FILE_BASE;
-    h.communityPage = MB_COMMUNITY_BOARD;
-    h.helpCentreHome = std::string(MB_HELP_CENTER) + "/hc/en-us";
-    return h;
-}
-
 std::vector<SettingViewController::Language> SettingViewController::languages() {
     // The names the menu can offer; only those the bundle has texts for are
     // listed, so a choice never silently stays in another language.
@@ -186,7 +171,7 @@ void SettingViewController::viewDidLoad() {
     btnTabulo_->addAction(
         [weak](ui::Control&) {
             auto s = weak.lock();
-            if (s && SettingMenuHooks::shared().tabuloShow) SettingMenuHooks::shared().tabuloShow(*s);
+            if (s) AdsService::current().tabuloShow(*s);
         },
         ui::ControlEvents::TouchUpInside);
     for (const auto& b : {btnPC_, btnTabulo_, btnHelp_, btnFeedBack_}) secondTopView_->addSubview(b);
@@ -537,19 +522,20 @@ void SettingViewController::push(const std::shared_ptr<ui::ViewController>& scre
 }
 
 void SettingViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath p) {
-    auto& hooks = SettingMenuHooks::shared();
+    Navigator& navigator = Navigator::current();
     if (p.section == 0) {
         selectFirst(arrayDataFirst_[static_cast<size_t>(p.row)].key);
     } else if (p.section == 3) {
         selectFour(arrayDataFour_[static_cast<size_t>(p.row)].key);
     } else if (p.section == 1) {
         if (p.row == 0) push(SettingDayViewCon::init());
-        if (p.row == 1 && hooks.makeRepeatDisplay) push(hooks.makeRepeatDisplay());
-        if (p.row == 2 && hooks.makeSmsSetting) push(hooks.makeSmsSetting());
+        if (p.row == 1) push(navigator.makeRepeatDisplay());
+        if (p.row == 2) push(navigator.makeMessageSettings());
     } else if (p.section == 2) {
-        if (p.row <= 1 && hooks.makeCategoryEdit) push(hooks.makeCategoryEdit(p.row));
-        if (p.row == 2 && hooks.makeSettingAcc) push(hooks.makeSettingAcc());
-        if (p.row == 3 && hooks.makeBudgetEdit) push(hooks.makeBudgetEdit());
+        // Rows 0 and 1 are the income and the expense categories.
+        if (p.row <= 1) push(navigator.makeCategoryEdit(p.row == 1));
+        if (p.row == 2) push(navigator.makeAccountSettingsMenu());
+        if (p.row == 3) push(navigator.makeBudgetSettings());
     }
     std::weak_ptr<ui::TableView> weakTable = table_;
     (void)table;
@@ -561,9 +547,8 @@ void SettingViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::In
 }
 
 void SettingViewController::selectFirst(const std::string& key) {
-    auto& hooks = SettingMenuHooks::shared();
     if (key == "tabulo") {
-        if (hooks.tabuloShow) hooks.tabuloShow(*this);
+        AdsService::current().tabuloShow(*this);
     } else if (key == "pc") {
         didSelectTableRowPC();
     } else if (key == "notice") {
@@ -575,7 +560,7 @@ void SettingViewController::selectFirst(const std::string& key) {
     } else if (key == "cafe") {
         PopUpUrlUtil::presentSafariWithUrl(kCommunityHome);
     } else if (key == "rateIt") {
-        if (hooks.writeReview) hooks.writeReview();
+        ShellServices::current().writeReview();
     }
 }
 
@@ -590,34 +575,32 @@ void SettingViewController::openNotices() {
     }
     Util::showedListNotice(ids);
     reloadViewController();
-    if (SettingMenuHooks::shared().layoutTabBarBadge) SettingMenuHooks::shared().layoutTabBarBadge();
+    ShellServices::current().layoutTabBarBadge();
     PopUpUrlUtil::presentSafariWithUrl(kCommunityNotices);
 }
 
 void SettingViewController::selectFour(const std::string& key) {
-    auto& hooks = SettingMenuHooks::shared();
+    Navigator& navigator = Navigator::current();
     if (key == "backup") {
-        if (!settingBackupView_ && hooks.makeSettingBackupView) settingBackupView_ = hooks.makeSettingBackupView();
+        // Made once and reused.
+        if (!settingBackupView_) settingBackupView_ = navigator.makeBackupMenu();
         push(settingBackupView_);
     } else if (key == "password") {
         auto screen = PasswordViewCon::initPasswordViewCon(hasPasscode() ? Mode::ConfirmCurrent : Mode::Create);
         screen->delegate = std::static_pointer_cast<SettingViewController>(shared_from_this());
         presentViewController(BaseViewController::getModalNavi(screen), true);
     } else if (key == "mainCurrency") {
-        if (hooks.makeMainCurrency) push(hooks.makeMainCurrency());
+        push(navigator.makeMainCurrencyEditor());
     } else if (key == "subCurrency") {
-        if (hooks.makeSubCurrencyList) push(hooks.makeSubCurrencyList());
+        push(navigator.makeCurrencySubList(nullptr));
     } else if (key == "noti") {
         push(NotiSettingViewController::init());
     } else if (key == "style") {
         push(std::make_shared<ThemeView>());
     } else if (key == "changeAppIcon") {
         auto chooser = ChangeIconViewController::init(1);
-        if (hooks.tabBarController) {
-            if (auto tabs = hooks.tabBarController()) tabs->presentViewController(chooser, false);
-        } else {
-            presentViewController(chooser, false);
-        }
+        if (auto tabs = ShellServices::current().tabBarController()) tabs->presentViewController(chooser, false);
+        else presentViewController(chooser, false);
     } else if (key == "language") {
         showLanguageSheet();
     } else if (key == "appTracking") {
@@ -633,13 +616,13 @@ void SettingViewController::didSelectTableRowPC() {
 }
 
 void SettingViewController::pushPCHelpViewController(bool animated) {
-    auto& hooks = SettingMenuHooks::shared();
-    if (!hooks.makePCHelp) return;
-    if (auto nav = navigationController()) nav->pushViewController(hooks.makePCHelp(), animated);
+    auto screen = Navigator::current().makePCHelp();
+    if (!screen) return;
+    if (auto nav = navigationController()) nav->pushViewController(screen, animated);
 }
 
 void SettingViewController::oldPC() {
-    if (SettingMenuHooks::shared().makePCEditing) push(SettingMenuHooks::shared().makePCEditing());
+    push(Navigator::current().makePCEditing());
 }
 
 void SettingViewController::goHelp() {
@@ -653,8 +636,7 @@ void SettingViewController::goFeedBack() {
 }
 
 void SettingViewController::googleAdAgreeEu() {
-    if (Config::isAppFree() && SettingMenuHooks::shared().presentPrivacyOptions)
-        SettingMenuHooks::shared().presentPrivacyOptions();
+    if (Config::isAppFree()) AdsService::current().presentPrivacyOptions();
 }
 
 void SettingViewController::didActionPassView(int) {
@@ -679,8 +661,7 @@ void SettingViewController::showLanguageSheet() {
     sheet->tag = 7;
     sheet->setCloseAction([] {});
     sheet->settingSelectedIndex(selected);
-    auto& hooks = SettingMenuHooks::shared();
-    std::shared_ptr<ui::ViewController> over = hooks.tabBarController ? hooks.tabBarController() : nullptr;
+    std::shared_ptr<ui::ViewController> over = ShellServices::current().tabBarController();
     if (over) over->presentViewController(sheet, false);
     else presentViewController(sheet, false);
 }
@@ -696,6 +677,6 @@ void SettingViewController::chooseLanguage(int index) {
         std::static_pointer_cast<SettingViewController>(shared_from_this());
     CommonView::ShowNewAlert(shared_from_this(), strings("appRestartMsg"), "", xml("yes_text"), [code](int answer) {
         if (answer != 1 || !CurrentUser::isLogin()) return;
-        if (auto& send = SettingMenuHooks::shared().userLang) send(code, fnd::Locale::current().countryCode());
+        CloudService::current().userLang(code, fnd::Locale::current().countryCode());
     });
 }

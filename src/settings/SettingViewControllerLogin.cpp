@@ -23,7 +23,9 @@
 #include "platform/ui/NavigationController.h"
 #include "screenkit/controls/NoticeBanner.h"
 #include "screenkit/controls/NoticeAddress.h"
-#include "settings/SettingMenuHooks.h"
+#include "screenkit/base/CloudSyncView.h"
+#include "screenkit/base/Navigator.h"
+#include "screenkit/base/ShellServices.h"
 #include "settings/SettingViewController.h"
 #include "settings/UpdateNewsBanner.h"
 
@@ -96,7 +98,7 @@ void SettingViewController::layoutLoginView() {
                 auto s = weak.lock();
                 if (!s) return;
                 if (CurrentUser::isLogin()) {
-                    if (auto& make = SettingMenuHooks::shared().makeMyPage) s->push(make());
+                    s->push(Navigator::current().makeMyPage());
                 } else {
                     fnd::NotificationCenter::defaultCenter().postNotification({kWelcome, {}, {}});
                 }
@@ -191,8 +193,8 @@ void SettingViewController::layoutSignedIn(double boxWidth) {
             [](ui::Control&) {
                 CommonView::ShowLoadingWaiting();
                 CurrentUser::setSyncScreen("setting");
-                if (auto& syncAll = SettingMenuHooks::shared().syncAll) syncAll();
-                else CommonView::HideLoadingWaiting();
+                // The sync button taps a bar of its own, as the records tab's.
+                CloudSyncView::make()->didTabSelf();
             },
             ui::ControlEvents::TouchUpInside);
         loginMainView_->addSubview(sync);
@@ -259,7 +261,7 @@ void SettingViewController::showConfigBanner() {
                                                          [] { PopUpUrlUtil::popUpNewPCInstallHelp(); });
         banner->setUpdateNewsBannerCloseHandler([weak] {
             UserSettings::ReadNewPCEditBanner();
-            if (auto& badge = SettingMenuHooks::shared().layoutTabBarBadge) badge();
+            ShellServices::current().layoutTabBarBadge();
             if (auto s = weak.lock()) {
                 s->bottomBanner_.reset();
                 s->viewDidLayoutSubviews();

@@ -14,6 +14,7 @@
 #include "platform/foundation/Installed.h"
 #include "platform/ui/NavigationController.h"
 #include "screenkit/base/Navigator.h"
+#include "support/QuietServices.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
@@ -23,7 +24,7 @@ namespace {
 
 // The tab's root, and the account details asked for, each answered with a
 // plain screen titled after what was asked.
-class AccountOpenings final : public NoNavigator {
+class AccountOpenings final : public mbtest::QuietNavigator {
   public:
     AccountOpenings() : scope_(*this) {}
 
@@ -91,7 +92,7 @@ TEST_F(AccountTabOpeningsTest, ARowOpensThatAccountsDetailThroughTheNavigator) {
 }
 
 TEST_F(AccountTabOpeningsTest, WithoutADetailScreenTheTapLeavesTheListInFront) {
-    struct NoDetail final : NoNavigator {
+    struct NoDetail final : mbtest::QuietNavigator {
         NoDetail() : scope(*this) {}
         std::shared_ptr<BaseViewController> makeTabRoot(int) override { return nullptr; }
         fnd::Installed<Navigator>::Scope scope;

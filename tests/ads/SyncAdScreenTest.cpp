@@ -16,6 +16,7 @@
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 #include "support/CloudStandIn.h"
+#include "support/QuietServices.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ class SyncAdScreenTest : public ::testing::Test {
 
     mbtest::TempHome home;
     mbtest::CloudStandIn cloud;
+    // The card is tested alone: no shell runs behind it.
+    mbtest::QuietShellInstalled shell;
     mbtest::ManualClock clock{fnd::Date::fromReferenceSeconds(800000000)};
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;

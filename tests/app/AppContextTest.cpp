@@ -23,6 +23,7 @@
 #include "storage/CommonData.h"
 #include "storage/StoreStack.h"
 #include "support/ContextHome.h"
+#include "support/ErrorLogCheck.h"
 #include "support/LifetimeStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
@@ -92,7 +93,9 @@ TEST(AppContextTest, TheAccountsTabRunsOnAContextOfItsOwn) {
         app->leave();
         app.reset();
         mbtest::pump(0);
-        // Without it the screens find no shell: nothing is kept or unlocked.
+        // Without it the screens find no shell: nothing is kept or unlocked,
+        // and each use says so.
+        mbtest::ExpectedErrorLog noShell("services", "ShellServices was used");
         ShellServices::current().setCashbookDate("20240211");
         EXPECT_EQ(ShellServices::current().cashbookDate(), "");
         EXPECT_FALSE(ShellServices::current().passwordPassed());

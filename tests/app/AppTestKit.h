@@ -22,6 +22,7 @@
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
 #include "support/ManualClock.h"
+#include "support/QuietServices.h"
 #include "support/RunLoopPump.h"
 
 namespace apptest {
@@ -111,6 +112,8 @@ class AppTest : public ::testing::Test {
     }
 
     mbtest::ContextHome home;
+    // Before the app's wiring, the screens open nothing.
+    mbtest::QuietNavigatorInstalled navigator;
     mbtest::AdsStandIn ads;
     mbtest::BackupStandIn backups;
     mbtest::CloudStandIn cloudService;

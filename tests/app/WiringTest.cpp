@@ -388,6 +388,7 @@ TEST_F(WiringTest, TheNavigatorMakesTheSubsystemsScreensAndTheAppsAdsAnswer) {
     AdsService& appAds = AdsService::current();
     {
         AppContext inner;
+        mbtest::ExpectedErrorLog none("services", "Navigator was used");
         EXPECT_FALSE(Navigator::current().makeTabRoot(0));
         EXPECT_FALSE(dynamic_cast<AppAds*>(&AdsService::current()));
     }

@@ -21,6 +21,7 @@
 #include "storage/Photo.h"
 #include "support/ErrorLogCheck.h"
 #include "support/CloudStandIn.h"
+#include "support/DataStandIn.h"
 
 namespace backuptest {
 namespace {
@@ -139,6 +140,27 @@ TEST_F(BackupScreensTest, ResettingEverythingStartsAFreshBook) {
     EXPECT_EQ(recordsNamed("salary"), 0);
     EXPECT_FALSE(AssetRepository().getAssetList(false).empty());
     EXPECT_EQ(restartMark(), "restart");
+}
+
+// The reset goes through the data service; one that could not replace the
+// store leaves the book, says so and asks for no restart.
+TEST_F(BackupScreensTest, AResetTheStoreRefusesKeepsTheBookAndSaysSo) {
+    addRecord("salary", 5000);
+    mbtest::DataStandIn data;
+    int resets = 0;
+    data.onResetAllData = [&] {
+        ++resets;
+        return false;
+    };
+    auto menu = std::make_shared<SettingBackupView>();
+    app->settingNavi()->pushViewController(menu, false);
+    mbtest::pump(0.5);
+    menu->didActionPassView(SettingBackupView::kModeResetAllKeepPhotos);
+    mbtest::pump(1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(recordsNamed("salary"), 1);
+    EXPECT_EQ(restartMark(), "");
+    EXPECT_TRUE(shows(text("popup_message40"))) << screenText();
 }
 
 TEST_F(BackupScreensTest, EachMailTypeCarriesItsSubjectRecipientsAndAttachment) {

@@ -342,7 +342,7 @@ TEST_F(EntryPhotosTest, AMissingFileOfASignedInUserIsFetchedFromTheCloud) {
         std::filesystem::remove(*cloud / name);
         std::vector<std::string> asked;
         mbtest::CloudStandIn standIn;
-        NoCloud none;
+        mbtest::QuietCloud none;
         standIn.onDownloadPhoto = [&, c](const std::string& file, std::function<void(bool)> done) {
             if (!c.hookSet) return none.downloadPhoto(file, std::move(done));
             asked.push_back(file);

@@ -44,6 +44,7 @@
 #include "accounts/PrepaymentHelp.h"
 #include "storage/TxTag.h"
 #include "support/ErrorLogCheck.h"
+#include "support/QuietServices.h"
 #include "screenkit/controls/NoticeBanner.h"
 #include "screenkit/controls/NoticeAddress.h"
 #include "screenkit/lists/TxTableHeaderView.h"
@@ -234,7 +235,7 @@ TEST_F(RecordsTabTest, FilterModeOffersThreeSubTabsAndEndsWithTheCloseButton) {
 
 // A navigator whose filter screen is a bare screen: the tab's side of the
 // filter on its own.
-class FilterScreenStandIn final : public NoNavigator {
+class FilterScreenStandIn final : public mbtest::QuietNavigator {
   public:
     int made = 0;
     std::weak_ptr<RecordsFilterListener> listener;

@@ -3,6 +3,7 @@
 // sheet, the badge and the banners.
 #include <nlohmann/json.hpp>
 
+#include "support/CloudStandIn.h"
 #include "SettingsTestKit.h"
 #include "accounts/SettingAccViewCon.h"
 #include "ads/DebugViewController.h"
@@ -22,7 +23,6 @@
 #include "settings/FeedbackSetViewCon.h"
 #include "settings/NotiSettingViewController.h"
 #include "settings/SettingDayViewCon.h"
-#include "settings/SettingMenuHooks.h"
 #include "settings/SettingViewController.h"
 #include "settings/ThemeView.h"
 #include "settings/UpdateNewsBanner.h"
@@ -204,7 +204,8 @@ TEST_F(MenuRowsTest, TheLanguagesWithTextsAndTheStoredChoice) {
     EXPECT_EQ(codes, (std::vector<std::string>{"en", "ko"}));
 
     std::vector<std::string> sent;
-    SettingMenuHooks::shared().userLang = [&](const std::string& lang, const std::string&) { sent.push_back(lang); };
+    mbtest::CloudStandIn cloud;
+    cloud.onUserLang = [&](const std::string& lang, const std::string&) { sent.push_back(lang); };
     auto choose = [&](const char* name) {
         command("tab 3");
         tap(text("config_language"));
@@ -221,7 +222,6 @@ TEST_F(MenuRowsTest, TheLanguagesWithTextsAndTheStoredChoice) {
     choose("English");
     EXPECT_EQ(defaults().stringArrayForKey(SettingViewController::kAppleLanguages), (std::vector<std::string>{"en"}));
     EXPECT_EQ(sent, (std::vector<std::string>{"en"}));
-    SettingMenuHooks::shared().userLang = nullptr;
 }
 
 // ---- notices: the badge and the bottom banner

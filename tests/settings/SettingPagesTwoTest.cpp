@@ -1,6 +1,9 @@
 // The pages the settings menu opens besides the first settings pages: the
 // style panel, the app icon chooser, the help list and the feedback page
 // with its questions, downloaded from a loopback server.
+#include <cstdlib>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "SettingsTestKit.h"
@@ -15,7 +18,7 @@
 #include "platform/ui/AcknowledgementsViewController.h"
 #include "settings/HelpBView.h"
 #include "settings/HelpFile.h"
-#include "settings/SettingMenuHooks.h"
+#include "settings/SettingPages.h"
 #include "settings/ThemeView.h"
 #include "cloudfake/LoopbackServer.h"
 
@@ -190,10 +193,13 @@ TEST(HelpFileTest, AddressesOpenOverHttpsWithoutBlanks) {
 class ServedPagesTest : public SettingsTest {
   public:
     explicit ServedPagesTest(const std::string& locale = "en_US") : SettingsTest(locale) {
-        base_ = SettingMenuHooks::shared().helpFileBase;
-        SettingMenuHooks::shared().helpFileBase = server.url("/");
+        if (const char* base = std::getenv(SettingPages::kHelpFileBaseEnvironment)) base_ = base;
+        ::setenv(SettingPages::kHelpFileBaseEnvironment, server.url("/").c_str(), 1);
     }
-    ~ServedPagesTest() override { SettingMenuHooks::shared().helpFileBase = base_; }
+    ~ServedPagesTest() override {
+        if (base_) ::setenv(SettingPages::kHelpFileBaseEnvironment, base_->c_str(), 1);
+        else ::unsetenv(SettingPages::kHelpFileBaseEnvironment);
+    }
     // Lets the answer come back from the network thread.
     bool waitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 200 && !done(); ++i) {
@@ -212,7 +218,7 @@ class ServedPagesTest : public SettingsTest {
     mbtest::LoopbackServer server;
 
   private:
-    std::string base_;
+    std::optional<std::string> base_;
 };
 
 TEST_F(ServedPagesTest, TheQuestionsComeOnceAndStayWhenComingBack) {

@@ -8,10 +8,11 @@
 
 #include "platform/foundation/Installed.h"
 #include "screenkit/base/AdsService.h"
+#include "support/QuietServices.h"
 
 namespace mbtest {
 
-class AdsStandIn final : public NoAds {
+class AdsStandIn final : public QuietAds {
   public:
     AdsStandIn() : scope_(*this) {}
 

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "platform/foundation/Installed.h"
+#include "support/QuietServices.h"
 #include "screenkit/base/BackupService.h"
 
 namespace mbtest {
 
 class BackupStandIn final : public BackupService {
   public:
-    BackupStandIn() : next_(BackupService::current()), scope_(*this) {}
+    BackupStandIn() : next_(installedOr<BackupService, NoBackups>(quiet_)), scope_(*this) {}
 
     std::function<void(std::function<void(const std::string&)>)> cloudAuto;
     std::function<void()> autoBackup;
@@ -30,6 +31,7 @@ class BackupStandIn final : public BackupService {
     }
 
   private:
+    QuietBackups quiet_;
     BackupService& next_;
     fnd::Installed<BackupService>::Scope scope_;
 };

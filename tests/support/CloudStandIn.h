@@ -10,13 +10,14 @@
 #include <string>
 
 #include "platform/foundation/Installed.h"
+#include "support/QuietServices.h"
 #include "screenkit/base/CloudService.h"
 
 namespace mbtest {
 
 class CloudStandIn final : public CloudService {
   public:
-    CloudStandIn() : next_(CloudService::current()), scope_(*this) {}
+    CloudStandIn() : next_(installedOr<CloudService, NoCloud>(quiet_)), scope_(*this) {}
 
     using Done = std::function<void(bool)>;
     using ErrorDone = std::function<void(const std::string&)>;
@@ -24,6 +25,7 @@ class CloudStandIn final : public CloudService {
 
     std::function<void(Done)> onSyncDetal;
     std::function<void()> onSyncAll;
+    std::function<void(std::function<void()> done)> onSyncAllThen;
     std::function<void()> onSyncPhoto;
     std::function<void(bool listFirst, Done)> onStartSync;
     std::function<void(int bookId)> onListPhotoWithBookId;
@@ -34,6 +36,7 @@ class CloudStandIn final : public CloudService {
     std::function<void()> onConfigLogInBox;
     std::function<void(ErrorDone)> onDeviceUpdate;
     std::function<void(bool showWelcome)> onCloudLogOut;
+    std::function<void(const std::string& lang, const std::string& country)> onUserLang;
     std::function<void()> onOldCloudLogRemove;
     // Set: books can be changed, through it.
     std::function<void(int bookId, Done)> onChangeBook;
@@ -45,6 +48,9 @@ class CloudStandIn final : public CloudService {
         onSyncDetal ? onSyncDetal(std::move(done)) : next_.syncDetal(std::move(done));
     }
     void syncAll() override { onSyncAll ? onSyncAll() : next_.syncAll(); }
+    void syncAllThen(std::function<void()> done) override {
+        onSyncAllThen ? onSyncAllThen(std::move(done)) : next_.syncAllThen(std::move(done));
+    }
     void syncPhoto() override { onSyncPhoto ? onSyncPhoto() : next_.syncPhoto(); }
     void startSync(bool listFirst, Done done) override {
         onStartSync ? onStartSync(listFirst, std::move(done)) : next_.startSync(listFirst, std::move(done));
@@ -68,6 +74,9 @@ class CloudStandIn final : public CloudService {
     void cloudLogOut(bool showWelcome) override {
         onCloudLogOut ? onCloudLogOut(showWelcome) : next_.cloudLogOut(showWelcome);
     }
+    void userLang(const std::string& lang, const std::string& country) override {
+        onUserLang ? onUserLang(lang, country) : next_.userLang(lang, country);
+    }
     void oldCloudLogRemove() override { onOldCloudLogRemove ? onOldCloudLogRemove() : next_.oldCloudLogRemove(); }
     bool canChangeBook() override { return onChangeBook ? true : next_.canChangeBook(); }
     void changeBook(int bookId, Done done) override {
@@ -86,6 +95,7 @@ class CloudStandIn final : public CloudService {
     }
 
   private:
+    QuietCloud quiet_;
     CloudService& next_;
     fnd::Installed<CloudService>::Scope scope_;
 };

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "platform/foundation/Installed.h"
+#include "support/QuietServices.h"
 #include "screenkit/base/DataService.h"
 
 namespace mbtest {
 
 class DataStandIn final : public DataService {
   public:
-    DataStandIn() : next_(DataService::current()), scope_(*this) {}
+    DataStandIn() : next_(installedOr<DataService, NoData>(quiet_)), scope_(*this) {}
 
     std::function<void()> onReloadTheData;
     std::function<void()> onCleanCache;
@@ -31,6 +32,7 @@ class DataStandIn final : public DataService {
     std::function<bool()> onFuncAutoPayment;
     std::function<bool()> onDeleteAllButCategories;
     std::function<double(const std::string& cardUid)> onCardPaymentDue;
+    std::function<bool()> onResetAllData;
 
     void reloadTheData() override { onReloadTheData ? onReloadTheData() : next_.reloadTheData(); }
     void cleanCache() override { onCleanCache ? onCleanCache() : next_.cleanCache(); }
@@ -62,8 +64,10 @@ class DataStandIn final : public DataService {
     double cardPaymentDue(const std::string& cardUid) override {
         return onCardPaymentDue ? onCardPaymentDue(cardUid) : next_.cardPaymentDue(cardUid);
     }
+    bool resetAllData() override { return onResetAllData ? onResetAllData() : next_.resetAllData(); }
 
   private:
+    QuietData quiet_;
     DataService& next_;
     fnd::Installed<DataService>::Scope scope_;
 };

@@ -10,13 +10,14 @@
 #include <utility>
 
 #include "platform/foundation/Installed.h"
+#include "support/QuietServices.h"
 #include "screenkit/base/ProgramLifetime.h"
 
 namespace mbtest {
 
 class LifetimeStandIn final : public ProgramLifetime {
   public:
-    LifetimeStandIn() : next_(ProgramLifetime::current()), scope_(*this) {}
+    LifetimeStandIn() : next_(installedOr<ProgramLifetime, NoProgramLifetime>(quiet_)), scope_(*this) {}
 
     // The status of the last exitProcess, -1 before any.
     int exitStatus = -1;
@@ -35,6 +36,7 @@ class LifetimeStandIn final : public ProgramLifetime {
     void exitProcess(int status) override { exitStatus = status; }
 
   private:
+    QuietLifetime quiet_;
     ProgramLifetime& next_;
     fnd::Installed<ProgramLifetime>::Scope scope_;
 };

@@ -9,10 +9,11 @@
 
 #include "platform/foundation/Installed.h"
 #include "screenkit/base/Navigator.h"
+#include "support/QuietServices.h"
 
 namespace mbtest {
 
-class NavigatorStandIn final : public NoNavigator {
+class NavigatorStandIn final : public QuietNavigator {
   public:
     NavigatorStandIn() : scope_(*this) {}
 

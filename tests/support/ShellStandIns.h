@@ -15,10 +15,11 @@
 #include "platform/foundation/Installed.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
+#include "support/QuietServices.h"
 
 namespace mbtest {
 
-class FrontScreenShell final : public NoShellServices {
+class FrontScreenShell final : public QuietShell {
   public:
     FrontScreenShell() : scope_(*this) {}
 
@@ -34,7 +35,7 @@ class FrontScreenShell final : public NoShellServices {
 class LaunchTypeShell final : public ShellServices {
   public:
     explicit LaunchTypeShell(int launchType)
-        : launchType(launchType), next_(ShellServices::current()), scope_(*this) {}
+        : launchType(launchType), next_(installedOr<ShellServices, NoShellServices>(quiet_)), scope_(*this) {}
 
     int launchType;
 
@@ -60,15 +61,19 @@ class LaunchTypeShell final : public ShellServices {
     void reloadViewControllerAll() override { next_.reloadViewControllerAll(); }
     void inputOutputNaviButton() override { next_.inputOutputNaviButton(); }
     bool resetDataAllNotCategory() override { return next_.resetDataAllNotCategory(); }
+    void writeReview() override { next_.writeReview(); }
+    void layoutTabBarBadge() override { next_.layoutTabBarBadge(); }
+    std::shared_ptr<ui::ViewController> tabBarController() override { return next_.tabBarController(); }
 
   private:
+    QuietShell quiet_;
     ShellServices& next_;
     fnd::Installed<ShellServices>::Scope scope_;
 };
 
 class SyncSpy final : public SyncService {
   public:
-    SyncSpy() : next_(SyncService::current()), scope_(*this) {}
+    SyncSpy() : next_(installedOr<SyncService, NoSync>(quiet_)), scope_(*this) {}
 
     int cloudSyncs = 0;
 
@@ -78,6 +83,7 @@ class SyncSpy final : public SyncService {
     }
     void cloudSyncTabSelect(bool respectGap) override { next_.cloudSyncTabSelect(respectGap); }
     void cloudStart() override { next_.cloudStart(); }
+    void cloudStartReload() override { next_.cloudStartReload(); }
     void syncCompleted() override { next_.syncCompleted(); }
     void funcAutoPaymentCompletion(std::function<void(bool)> done) override {
         next_.funcAutoPaymentCompletion(std::move(done));
@@ -87,6 +93,7 @@ class SyncSpy final : public SyncService {
     }
 
   private:
+    QuietSync quiet_;
     SyncService& next_;
     fnd::Installed<SyncService>::Scope scope_;
 };

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/signin/JoinCompleteViewController.h"
-#include "account/signin/SignInHooks.h"
+#include "account/signin/SignInSettings.h"
 #include "account/signin/SignInViews.h"
 #include "account/signin/SignUpModel.h"
 #include "account/signin/VerifiedEmailViewController.h"

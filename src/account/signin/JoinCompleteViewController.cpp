@@ -1,10 +1,11 @@
 #include "account/signin/JoinCompleteViewController.h"
 
-#include "account/signin/SignInHooks.h"
 #include "account/signin/SignInViews.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/theme/AppTheme.h"
@@ -46,11 +47,10 @@ void JoinCompleteViewController::viewWillAppear(bool animated) {
         s->syncRunning_ = false;
         s->syncFinished_ = true;
         s->btnNext_->setEnabled(true);
-        if (auto& reload = SignInHooks::shared().cloudStartReload) reload();
+        SyncService::current().cloudStartReload();
         s->view()->setNeedsLayout();
     };
-    if (auto& sync = SignInHooks::shared().syncAllWithCompletion) sync(finished);
-    else finished();
+    CloudService::current().syncAllThen(finished);
 }
 
 void JoinCompleteViewController::viewDidLayoutSubviews() {

@@ -5,7 +5,7 @@
 #include "account/signin/AgreeViewController.h"
 #include "account/signin/EmailViewController.h"
 #include "account/signin/JoinTypeSelectViewController.h"
-#include "account/signin/SignInHooks.h"
+#include "account/signin/SignInSettings.h"
 #include "account/signin/SignInViews.h"
 #include "account/signin/SocialWeblLoginViewController.h"
 #include "foundation/Config.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HTextField.h"
@@ -403,8 +404,7 @@ void WelComeViewController::successLogin() {
     fnd::NotificationCenter::defaultCenter().post("PCHelpViewReload");
     dismissViewControllerAnimated(true, [] {
         ShellServices::current().reloadViewControllerAll();
-        if (auto& start = SignInHooks::shared().cloudStart) start();
-        else CommonView::HideLoadingWaiting();
+        SyncService::current().cloudStart();
     });
 }
 

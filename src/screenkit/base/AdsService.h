@@ -40,24 +40,35 @@ class AdsService {
     virtual void loadNativeAdViewTab4(BaseViewController& screen) = 0;
     // The look of a native-ad controller (4 is the tall one).
     virtual int nativeAdStyle(const ui::ViewController& nativeViewController) = 0;
+    // The house ad laid over `from` at once (the settings menu's row).
+    virtual void tabuloShow(ui::ViewController& from) = 0;
+    // The consent platform's form of privacy options.
+    virtual void presentPrivacyOptions() = 0;
 
     // The ads installed now; while none are, ones that show nothing.
     static AdsService& current();
 };
 
-// Shows nothing; the house-ad step goes on at once. A test's stand-in starts
-// from it.
+// Shows nothing; the house-ad step goes on at once. Each use writes an
+// error.
 class NoAds : public AdsService {
   public:
-    void startAds() override {}
-    std::shared_ptr<ui::View> adBannerView(BaseViewController&) override { return nullptr; }
-    void setAdBannerViewReload() override {}
-    void adBannerViewReload(BaseViewController&) override {}
-    void adsWillEnterForeground(double) override {}
-    void requestConsent() override {}
+    void startAds() override { used(); }
+    std::shared_ptr<ui::View> adBannerView(BaseViewController&) override { used(); return nullptr; }
+    void setAdBannerViewReload() override { used(); }
+    void adBannerViewReload(BaseViewController&) override { used(); }
+    void adsWillEnterForeground(double) override { used(); }
+    void requestConsent() override { used(); }
     void checkShowTabulo(ui::ViewController&) override;
-    void interstitialLoad() override {}
-    bool interstitialShow() override { return false; }
-    void loadNativeAdViewTab4(BaseViewController&) override {}
-    int nativeAdStyle(const ui::ViewController&) override { return 0; }
+    void interstitialLoad() override { used(); }
+    bool interstitialShow() override { used(); return false; }
+    void loadNativeAdViewTab4(BaseViewController&) override { used(); }
+    int nativeAdStyle(const ui::ViewController&) override { used(); return 0; }
+    void tabuloShow(ui::ViewController&) override { used(); }
+    void presentPrivacyOptions() override { used(); }
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

@@ -5,3 +5,7 @@
 BackupService& BackupService::current() {
     return fnd::Installed<BackupService>::currentOr<NoBackups>();
 }
+
+void NoBackups::used() const {
+    fnd::reportUninstalled("BackupService");
+}

@@ -23,10 +23,15 @@ class BackupService {
     static BackupService& current();
 };
 
-// Makes no backup and never answers `done`. A test's stand-in starts from it.
+// Makes no backup and never answers `done`. Each use writes an error.
 class NoBackups : public BackupService {
   public:
-    void checkBackupCloudAuto(std::function<void(const std::string&)>) override {}
-    void iCloudAutoBackup() override {}
-    void iCloudAutoBackupNow() override {}
+    void checkBackupCloudAuto(std::function<void(const std::string&)>) override { used(); }
+    void iCloudAutoBackup() override { used(); }
+    void iCloudAutoBackupNow() override { used(); }
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

@@ -15,6 +15,9 @@ class CloudService {
     // Sends the change journal; `done` learns whether it was uploaded.
     virtual void syncDetal(std::function<void(bool ok)> done) = 0;
     virtual void syncAll() = 0;
+    // A full sync of the signed-in book on an engine of its own; `done` runs
+    // once it is over, whatever it ended with.
+    virtual void syncAllThen(std::function<void()> done) = 0;
     virtual void syncPhoto() = 0;
     // One sync of the current book on the chosen strategy, listing the
     // server files first when asked; `done` learns whether it succeeded.
@@ -33,6 +36,9 @@ class CloudService {
     virtual void configLogInBox() = 0;
     virtual void deviceUpdate(std::function<void(const std::string& answer)> done) = 0;
     virtual void cloudLogOut(bool showWelcome) = 0;
+    // Tells the server the language the person chose and the locale's
+    // country.
+    virtual void userLang(const std::string& lang, const std::string& country) = 0;
     virtual void oldCloudLogRemove() = 0;
 
     // Whether the store can be rebuilt from another book's server files;
@@ -60,27 +66,34 @@ class CloudService {
 };
 
 // Reaches no server: nothing is synced, sent or fetched, every `done` hears
-// at once that nothing came, and the photo run ends at once. A test's
-// stand-in starts from it.
+// at once that nothing came, and the photo run ends at once. Each use
+// writes an error.
 class NoCloud : public CloudService {
   public:
     void syncDetal(std::function<void(bool)> done) override;
-    void syncAll() override {}
-    void syncPhoto() override {}
+    void syncAll() override { used(); }
+    void syncAllThen(std::function<void()> done) override;
+    void syncPhoto() override { used(); }
     void startSync(bool, std::function<void(bool)> done) override;
     void listPhotoWithBookId(int bookId) override;
     void downloadPhoto(const std::string&, std::function<void(bool)> done) override;
-    void notUploadedDeltaFileUpload() override {}
-    void removeDeltaFile() override {}
-    void noticeUpdate() override {}
-    void configLogInBox() override {}
-    void deviceUpdate(std::function<void(const std::string&)>) override {}
-    void cloudLogOut(bool) override {}
-    void oldCloudLogRemove() override {}
-    bool canChangeBook() override { return false; }
+    void notUploadedDeltaFileUpload() override { used(); }
+    void removeDeltaFile() override { used(); }
+    void noticeUpdate() override { used(); }
+    void configLogInBox() override { used(); }
+    void deviceUpdate(std::function<void(const std::string&)>) override { used(); }
+    void cloudLogOut(bool) override { used(); }
+    void userLang(const std::string&, const std::string&) override { used(); }
+    void oldCloudLogRemove() override { used(); }
+    bool canChangeBook() override { used(); return false; }
     void changeBook(int, std::function<void(bool)> done) override;
-    bool canUploadSqliteRestoreFile() override { return false; }
-    void uploadSqliteRestoreFile(const std::string&, std::function<void(const std::string&)>) override {}
+    bool canUploadSqliteRestoreFile() override { used(); return false; }
+    void uploadSqliteRestoreFile(const std::string&, std::function<void(const std::string&)>) override { used(); }
     void currencyRate(const std::string&, bool,
                       std::function<void(std::map<std::string, double>, std::string)> done) override;
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

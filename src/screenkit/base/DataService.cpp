@@ -5,3 +5,7 @@
 DataService& DataService::current() {
     return fnd::Installed<DataService>::currentOr<NoData>();
 }
+
+void NoData::used() const {
+    fnd::reportUninstalled("DataService");
+}

@@ -44,30 +44,43 @@ class DataService {
     // The unpaid amount of a credit card's last settled period (the card
     // payment the entry screen prepares).
     virtual double cardPaymentDue(const std::string& cardUid) = 0;
+    // Replaces the store with a new empty one and writes the first-run
+    // data; false when the store could not be replaced (the old book
+    // stays).
+    [[nodiscard]] virtual bool resetAllData() = 0;
 
     // The data service installed now; while none is, one that does nothing.
     static DataService& current();
 };
 
 // Does nothing: no figures, nothing written or booked, nothing due, a
-// reset that has nothing to delete goes on, `done` runs at once and an
-// opened file cannot be restored. A test's stand-in starts from it.
+// reset that has nothing to delete goes on, the store is never replaced,
+// `done` runs at once and an opened file cannot be restored. Each use
+// writes an error.
 class NoData : public DataService {
   public:
-    void reloadTheData() override {}
-    void cleanCache() override {}
+    void reloadTheData() override { used(); }
+    void cleanCache() override { used(); }
     std::optional<AccountFiguresTable> sumAssetAll(const std::shared_ptr<Asset>&) override {
+        used();
         return std::nullopt;
     }
-    void versionCheckForMigration(bool) override {}
-    void autoUpdateMacro() override {}
+    void versionCheckForMigration(bool) override { used(); }
+    void autoUpdateMacro() override { used(); }
     void fixDataBefore(std::function<void()> done) override {
+        used();
         if (done) done();
     }
-    bool restoreExternalFile(const std::string&) override { return false; }
-    void calcTodayAndYesterdayForWidget() override {}
-    int repeatDataInputAll() override { return 0; }
-    bool funcAutoPayment() override { return false; }
-    bool deleteAllButCategories() override { return true; }
-    double cardPaymentDue(const std::string&) override { return 0; }
+    bool restoreExternalFile(const std::string&) override { used(); return false; }
+    void calcTodayAndYesterdayForWidget() override { used(); }
+    int repeatDataInputAll() override { used(); return 0; }
+    bool funcAutoPayment() override { used(); return false; }
+    bool deleteAllButCategories() override { used(); return true; }
+    double cardPaymentDue(const std::string&) override { used(); return 0; }
+    bool resetAllData() override { used(); return false; }
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

@@ -5,3 +5,7 @@
 Navigator& Navigator::current() {
     return fnd::Installed<Navigator>::currentOr<NoNavigator>();
 }
+
+void NoNavigator::used() const {
+    fnd::reportUninstalled("Navigator");
+}

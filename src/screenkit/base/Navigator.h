@@ -239,96 +239,128 @@ class Navigator {
                                                                      const std::string& name) = 0;
     virtual std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) = 0;
 
+    // Screens the settings menu opens: the copy-paste settings, the budget
+    // settings, the main currency's editor, the backup menu, the signed-in
+    // person's page, the PC manager's guide and screen, the feedback mail
+    // (null when no mail can be written) and the open-source licences.
+    virtual std::shared_ptr<ui::ViewController> makeMessageSettings() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeBudgetSettings() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeMainCurrencyEditor() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeBackupMenu() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeMyPage() = 0;
+    virtual std::shared_ptr<ui::ViewController> makePCHelp() = 0;
+    virtual std::shared_ptr<ui::ViewController> makePCEditing() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeFeedbackMail() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAcknowledgements() = 0;
+
     // The navigator installed now; while none is (a screen tested alone, a
     // tool before the app's services), one that opens nothing.
     static Navigator& current();
 };
 
-// Opens nothing: every screen is null and nothing is confirmed or picked. A
-// test's stand-in starts from it.
+// Opens nothing: every screen is null and nothing is confirmed or picked. Each
+// use writes an error.
 class NoNavigator : public Navigator {
   public:
-    std::shared_ptr<BaseViewController> makeTabRoot(int) override { return nullptr; }
-    std::shared_ptr<PasscodeScreen> makePasswordViewCon(int) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeWelComeViewController() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeSleepUserViewController() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeBookSettingViewController() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeAdDebug() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening&) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeAccountSettingList() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeAccountAdd() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string&) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeAccountEdit(const std::string&) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeCategoryEdit(bool) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeCategoryAdd(bool) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()>) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeMessageReportMail() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeMessageWordList(int) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeFilterWordEditor(std::shared_ptr<Etc>) override {
-        return nullptr;
-    }
+    std::shared_ptr<BaseViewController> makeTabRoot(int) override { used(); return nullptr; }
+    std::shared_ptr<PasscodeScreen> makePasswordViewCon(int) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeWelComeViewController() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSleepUserViewController() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeBookSettingViewController() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAdDebug() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening&) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountSettingList() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountAdd() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string&) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountEdit(const std::string&) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCategoryEdit(bool) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCategoryAdd(bool) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()>) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageReportMail() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageWordList(int) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeFilterWordEditor(std::shared_ptr<Etc>) override { used(); return nullptr; }
     std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string&) override {
+        used();
         return nullptr;
     }
-    void confirmWithPasscode(ui::ViewController&, int, std::function<void()>) override {}
-    void pickFavourite(ui::ViewController&, std::function<void(std::shared_ptr<FavTransaction>)>) override {}
-    std::shared_ptr<ui::ViewController> makeAccountDetail(const std::string&, int, int) override { return nullptr; }
+    void confirmWithPasscode(ui::ViewController&, int, std::function<void()>) override { used(); }
+    void pickFavourite(ui::ViewController&, std::function<void(std::shared_ptr<FavTransaction>)>) override { used(); }
+    std::shared_ptr<ui::ViewController> makeAccountDetail(const std::string&, int, int) override {
+        used();
+        return nullptr;
+    }
     std::shared_ptr<ui::ViewController> makeAccountEditor(int, std::shared_ptr<AssetGroup>,
-                                                          std::shared_ptr<Asset>) override {
-        return nullptr;
-    }
+                                                          std::shared_ptr<Asset>) override { used(); return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountGraph(const std::string&, std::shared_ptr<Currency>, int,
-                                                         int) override {
-        return nullptr;
-    }
-    std::shared_ptr<ui::ViewController> makeAccountSettingTypeList(int) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeAccountSettingsMenu() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeCardUsageTarget(std::shared_ptr<Asset>) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeSearch() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeSavedMessages(std::function<void()>) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeMessageHelp() override { return nullptr; }
+                                                         int) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountSettingTypeList(int) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountSettingsMenu() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCardUsageTarget(std::shared_ptr<Asset>) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSearch() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSavedMessages(std::function<void()>) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageHelp() override { used(); return nullptr; }
     std::shared_ptr<ui::ViewController> makeExcelMail(std::optional<fnd::Date>, std::optional<fnd::Date>) override {
+        used();
         return nullptr;
     }
-    std::shared_ptr<ui::ViewController> makePrepaymentHelp(int, std::function<void()>) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makePrepaymentHelp(int, std::function<void()>) override {
+        used();
+        return nullptr;
+    }
     std::shared_ptr<ui::ViewController> makeRecordsFilter(std::weak_ptr<RecordsFilterListener>) override {
+        used();
         return nullptr;
     }
     std::shared_ptr<ui::ViewController> makeBudgetChart(int, const BudgetModel&, int, int, int, int) override {
+        used();
         return nullptr;
     }
     std::shared_ptr<ui::ViewController> makeBudgetGroupChart(const std::string&, int, int, int,
-                                                             const BudgetModel&) override {
-        return nullptr;
-    }
-    bool isBudgetChart(const ui::ViewController&) override { return false; }
+                                                             const BudgetModel&) override { used(); return nullptr; }
+    bool isBudgetChart(const ui::ViewController&) override { used(); return false; }
     std::shared_ptr<ui::ViewController> makeBudgetAmounts(const BudgetModel&, int, int, int, int) override {
+        used();
         return nullptr;
     }
-    std::shared_ptr<BaseViewController> makeBudgetStatisticsPage() override { return nullptr; }
-    std::shared_ptr<BaseViewController> makeNoteTextPage() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening&) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening&) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening&) override { return nullptr; }
+    std::shared_ptr<BaseViewController> makeBudgetStatisticsPage() override { used(); return nullptr; }
+    std::shared_ptr<BaseViewController> makeNoteTextPage() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening&) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening&) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening&) override { used(); return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown&) override {
+        used();
         return nullptr;
     }
     std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool, std::shared_ptr<CategoryMO>,
-                                                             const std::string&) override {
-        return nullptr;
-    }
+                                                             const std::string&) override { used(); return nullptr; }
     std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO>) override {
+        used();
         return nullptr;
     }
-    std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date, int) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo>) override { return nullptr; }
-    void checkTrackingConsent() override {}
-    void explainTracking(ui::ViewController&, int) override {}
+    std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date, int) override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo>) override { used(); return nullptr; }
+    void checkTrackingConsent() override { used(); }
+    void explainTracking(ui::ViewController&, int) override { used(); }
     std::shared_ptr<ui::View> makeServiceStopBanner(ui::ViewController&, std::function<void()>) override {
+        used();
         return nullptr;
     }
-    std::shared_ptr<ui::ViewController> makeFavouriteList() override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeRepeatDisplay() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeFavouriteList() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeRepeatDisplay() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageSettings() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeBudgetSettings() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMainCurrencyEditor() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeBackupMenu() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMyPage() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makePCHelp() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makePCEditing() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeFeedbackMail() override { used(); return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAcknowledgements() override { used(); return nullptr; }
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

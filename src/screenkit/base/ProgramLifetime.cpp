@@ -5,3 +5,7 @@
 ProgramLifetime& ProgramLifetime::current() {
     return fnd::Installed<ProgramLifetime>::currentOr<NoProgramLifetime>();
 }
+
+void NoProgramLifetime::used() const {
+    fnd::reportUninstalled("ProgramLifetime");
+}

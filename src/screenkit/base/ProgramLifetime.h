@@ -26,8 +26,14 @@ class ProgramLifetime {
 };
 
 // No overlay, and the process goes on: nothing outside the app may end it.
+// Each use writes an error.
 class NoProgramLifetime : public ProgramLifetime {
   public:
-    bool launchAnimation(ui::View&, std::function<void()>) override { return false; }
-    void exitProcess(int) override {}
+    bool launchAnimation(ui::View&, std::function<void()>) override { used(); return false; }
+    void exitProcess(int) override { used(); }
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

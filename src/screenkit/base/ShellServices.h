@@ -56,6 +56,12 @@ class ShellServices {
     // process to end at its next background; false when the book could not
     // be emptied (nothing changed).
     [[nodiscard]] virtual bool resetDataAllNotCategory() = 0;
+    // Opens the store's review page of the program.
+    virtual void writeReview() = 0;
+    // The more tab's badge follows the unread notices and the login box.
+    virtual void layoutTabBarBadge() = 0;
+    // The tab bar, over which sheets and choosers are presented (null: none).
+    virtual std::shared_ptr<ui::ViewController> tabBarController() = 0;
 
     // The shell that runs; while none does (a screen tested alone, a tool),
     // one that answers as a fresh install with nothing pending and does
@@ -64,27 +70,35 @@ class ShellServices {
 };
 
 // The answers while no shell runs: nothing is shown, pending or restored, and
-// the start-up chain's notice goes out at once. A test's stand-in shell
-// starts from it.
+// the start-up chain's notice goes out at once. Each use writes an
+// error.
 class NoShellServices : public ShellServices {
   public:
-    void tabBarViewHidden(bool) override {}
-    std::string lastAppTheme() const override { return {}; }
-    void appChangeTheme() override {}
-    void initNavigationViewController() override {}
-    void tabChosen(ui::ViewController&) override {}
-    void setFrontTab(int) override {}
-    std::shared_ptr<ui::ViewController> appVisibleViewController() override { return nullptr; }
-    void setCashbookDate(const std::string&) override {}
-    std::string cashbookDate() const override { return {}; }
-    std::optional<std::string> takeHandedOverText() override { return std::nullopt; }
+    void tabBarViewHidden(bool) override { used(); }
+    std::string lastAppTheme() const override { used(); return {}; }
+    void appChangeTheme() override { used(); }
+    void initNavigationViewController() override { used(); }
+    void tabChosen(ui::ViewController&) override { used(); }
+    void setFrontTab(int) override { used(); }
+    std::shared_ptr<ui::ViewController> appVisibleViewController() override { used(); return nullptr; }
+    void setCashbookDate(const std::string&) override { used(); }
+    std::string cashbookDate() const override { used(); return {}; }
+    std::optional<std::string> takeHandedOverText() override { used(); return std::nullopt; }
     void checkNotification() override;
-    bool isDataRestore() const override { return false; }
-    int appLaunchType() const override { return 0; }
-    bool passwordPassed() override { return false; }
-    void fireLocalNotification() override {}
-    void setRestartStr(const std::string&) override {}
-    void reloadViewControllerAll() override {}
-    void inputOutputNaviButton() override {}
-    bool resetDataAllNotCategory() override { return false; }
+    bool isDataRestore() const override { used(); return false; }
+    int appLaunchType() const override { used(); return 0; }
+    bool passwordPassed() override { used(); return false; }
+    void fireLocalNotification() override { used(); }
+    void setRestartStr(const std::string&) override { used(); }
+    void reloadViewControllerAll() override { used(); }
+    void inputOutputNaviButton() override { used(); }
+    bool resetDataAllNotCategory() override { used(); return false; }
+    void writeReview() override { used(); }
+    void layoutTabBarBadge() override { used(); }
+    std::shared_ptr<ui::ViewController> tabBarController() override { used(); return nullptr; }
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

@@ -4,25 +4,20 @@
 
 #include "platform/foundation/Installed.h"
 
-namespace {
+void NoSync::funcAutoPaymentCompletion(std::function<void(bool)> done) {
+    used();
+    if (done) done(false);
+}
 
-// No shell runs: nothing syncs or books.
-class Unattached final : public SyncService {
-  public:
-    void cloudSync(ui::ViewController*) override {}
-    void cloudSyncTabSelect(bool) override {}
-    void cloudStart() override {}
-    void syncCompleted() override {}
-    void funcAutoPaymentCompletion(std::function<void(bool)> done) override {
-        if (done) done(false);
-    }
-    void repeatDataInputCompletion(bool, std::function<void()> done) override {
-        if (done) done();
-    }
-};
+void NoSync::repeatDataInputCompletion(bool, std::function<void()> done) {
+    used();
+    if (done) done();
+}
 
-}  // namespace
+void NoSync::used() const {
+    fnd::reportUninstalled("SyncService");
+}
 
 SyncService& SyncService::current() {
-    return fnd::Installed<SyncService>::currentOr<Unattached>();
+    return fnd::Installed<SyncService>::currentOr<NoSync>();
 }

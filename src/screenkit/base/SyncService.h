@@ -20,6 +20,9 @@ class SyncService {
     virtual void cloudSyncTabSelect(bool respectGap) = 0;
     // The cloud start again (sign-in state checks, then the full sync).
     virtual void cloudStart() = 0;
+    // The shared caches and every tab's screens reload (after a sign-up's
+    // first sync).
+    virtual void cloudStartReload() = 0;
     // The follow-up of a sync that ended without error: the due recurring
     // records, then the day's automatic card payment, then the records tab
     // reloads.
@@ -33,4 +36,22 @@ class SyncService {
     // The service of the shell that runs; while none does, one that syncs
     // nothing, books nothing and runs `done` at once.
     static SyncService& current();
+};
+
+// No shell runs: nothing syncs or books, and each `done` runs at once. Each
+// use writes an error.
+class NoSync : public SyncService {
+  public:
+    void cloudSync(ui::ViewController*) override { used(); }
+    void cloudSyncTabSelect(bool) override { used(); }
+    void cloudStart() override { used(); }
+    void cloudStartReload() override { used(); }
+    void syncCompleted() override { used(); }
+    void funcAutoPaymentCompletion(std::function<void(bool booked)> done) override;
+    void repeatDataInputCompletion(bool isSync, std::function<void()> done) override;
+
+  protected:
+    // Writes that the service was used while none is installed (an error of
+    // the wiring); a test's quiet stand-in says nothing.
+    virtual void used() const;
 };

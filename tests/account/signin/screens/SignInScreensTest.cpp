@@ -1,9 +1,9 @@
+#include "support/CloudStandIn.h"
 #include "SignInTestKit.h"
 #include "account/signin/AgreeViewController.h"
 #include "account/signin/EmailViewController.h"
 #include "account/signin/JoinCompleteViewController.h"
 #include "account/signin/JoinTypeSelectViewController.h"
-#include "account/signin/SignInHooks.h"
 #include "account/signin/SocialWeblLoginViewController.h"
 #include "account/signin/VerifiedEmailViewController.h"
 #include "account/signin/WelComeViewController.h"
@@ -411,7 +411,8 @@ TEST_F(SignInTest, TheVerificationSendsAgainAndCanSignOut) {
 
 TEST_F(SignInTest, TheCompletedScreenWaitsForItsOwnSync) {
     std::function<void()> finish;
-    SignInHooks::shared().syncAllWithCompletion = [&](std::function<void()> done) { finish = std::move(done); };
+    mbtest::CloudStandIn cloud;
+    cloud.onSyncAllThen = [&](std::function<void()> done) { finish = std::move(done); };
     openSignIn();
     command("provider google g-7 seven@gmail.example");
     tap("google");
@@ -433,7 +434,6 @@ TEST_F(SignInTest, TheCompletedScreenWaitsForItsOwnSync) {
     tap(text("next_text"));
     ASSERT_TRUE(until([&] { return presentedStack() == nullptr; }));
     EXPECT_TRUE(CurrentUser::isLogin());
-    SignInHooks::shared().syncAllWithCompletion = nullptr;
 }
 
 // A signed-in person whose address is still unverified is asked at the

@@ -1,8 +1,7 @@
-#include "account/signin/SignInHooks.h"
+#include "account/signin/SignInSettings.h"
 
 #include <cstdlib>
 
-#include "platform/foundation/Installed.h"
 
 #ifndef MB_GOOGLE_CLIENT_ID
 #define MB_GOOGLE_CLIENT_ID ""
@@ -22,10 +21,6 @@ std::string setting(const char* environment, const char* built) {
 }
 
 }  // namespace
-
-SignInHooks& SignInHooks::shared() {
-    return fnd::Installed<SignInHooks>::currentOr<SignInHooks>();
-}
 
 std::string SignInSettings::googleClientId() {
     return setting(kGoogleClientIdEnvironment, MB_GOOGLE_CLIENT_ID);
