@@ -47,6 +47,26 @@ class StoreFileTest : public ::testing::Test {
         fs::create_directories(folder);
         makeBook(target, "old", 3);
     }
+    // Leaves the store as a kill would in the middle of a transaction of
+    // these statements: pages already written to the file and the journal
+    // synced beside it (a small cache forces both).
+    void leaveMidCommit(const std::vector<std::string>& statements) {
+        {
+            auto c = store::Connection::open(target);
+            ASSERT_TRUE(c);
+            exec(*c, "PRAGMA cache_size = 2");
+            exec(*c, "BEGIN IMMEDIATE");
+            for (const auto& statement : statements) exec(*c, statement);
+            fs::path journal = target.string() + "-journal";
+            ASSERT_TRUE(fs::exists(journal));
+            fs::copy_file(target, folder / "crashed.sqlite");
+            fs::copy_file(journal, folder / "crashed.sqlite-journal");
+            exec(*c, "ROLLBACK");
+        }
+        fs::remove(target);
+        fs::rename(folder / "crashed.sqlite", target);
+        fs::rename(folder / "crashed.sqlite-journal", target.string() + "-journal");
+    }
 };
 
 }  // namespace
@@ -105,26 +125,9 @@ TEST_F(StoreFileTest, BadCandidatesAreRefusedAndTheStoreStaysIntact) {
 
 TEST_F(StoreFileTest, AHotJournalOfTheOldStoreNeverReachesTheNewOne) {
     makeBook(candidate, "new", 300);
-    // Leave the old store as a crash would: mid-transaction, with pages
-    // already written to the file and the journal synced (a small cache
-    // forces both).
-    {
-        auto c = store::Connection::open(target);
-        ASSERT_TRUE(c);
-        exec(*c, "PRAGMA cache_size = 2");
-        exec(*c, "BEGIN IMMEDIATE");
-        exec(*c, "UPDATE ZRECORD SET ZUID = ZUID || '-changed'");
-        exec(*c, "CREATE TABLE filler (x BLOB)");
-        exec(*c, "INSERT INTO filler VALUES (zeroblob(200000))");
-        fs::path journal = target.string() + "-journal";
-        ASSERT_TRUE(fs::exists(journal));
-        fs::copy_file(target, folder / "crashed.sqlite");
-        fs::copy_file(journal, folder / "crashed.sqlite-journal");
-        exec(*c, "ROLLBACK");
-    }
-    fs::remove(target);
-    fs::rename(folder / "crashed.sqlite", target);
-    fs::rename(folder / "crashed.sqlite-journal", target.string() + "-journal");
+    leaveMidCommit({"UPDATE ZRECORD SET ZUID = ZUID || '-changed'",
+                    "CREATE TABLE filler (x BLOB)",
+                    "INSERT INTO filler VALUES (zeroblob(200000))"});
 
     auto r = store::StoreFile::replace(target, candidate, {"ZRECORD"});
     ASSERT_TRUE(r) << r.error().message;
@@ -144,25 +147,13 @@ TEST_F(StoreFileTest, ABookWhoseLastCommitWasCutShortOpensAsItWasBeforeIt) {
             exec(*c, "CREATE TABLE extra" + std::to_string(i) + " (a_column_with_a_long_name TEXT, another_long_column_name BLOB, yet_another_column INTEGER)");
     }
     // A kill in the middle of a commit that changed the schema and many
-    // pages: some of them already in the file, the journal beside it.
-    {
-        auto c = store::Connection::open(target);
-        ASSERT_TRUE(c);
-        exec(*c, "PRAGMA cache_size = 2");
-        exec(*c, "BEGIN IMMEDIATE");
-        for (int i = 0; i < 50; ++i) exec(*c, "DROP TABLE extra" + std::to_string(i));
-        exec(*c, "CREATE TABLE filler (x BLOB)");
-        exec(*c, "INSERT INTO filler VALUES (randomblob(400000))");
-        exec(*c, "DELETE FROM ZRECORD");
-        fs::path journal = target.string() + "-journal";
-        ASSERT_TRUE(fs::exists(journal));
-        fs::copy_file(target, folder / "crashed.sqlite");
-        fs::copy_file(journal, folder / "crashed.sqlite-journal");
-        exec(*c, "ROLLBACK");
-    }
-    fs::remove(target);
-    fs::rename(folder / "crashed.sqlite", target);
-    fs::rename(folder / "crashed.sqlite-journal", target.string() + "-journal");
+    // pages.
+    std::vector<std::string> cut;
+    for (int i = 0; i < 50; ++i) cut.push_back("DROP TABLE extra" + std::to_string(i));
+    cut.push_back("CREATE TABLE filler (x BLOB)");
+    cut.push_back("INSERT INTO filler VALUES (randomblob(400000))");
+    cut.push_back("DELETE FROM ZRECORD");
+    leaveMidCommit(cut);
 
     auto checked = store::StoreFile::checkBeforeOpen(target, {"ZRECORD"}, true);
     ASSERT_TRUE(checked) << checked.error().message;
