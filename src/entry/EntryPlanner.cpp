@@ -78,7 +78,7 @@ bool EntryPlanner::applyInstalmentShare(const InOutCome* target, RecordDraft& dr
 void EntryPlanner::funcSaveCardInstallment() {
     // The same one-save guard as a plain save; a written plan is not
     // written again by a run still waiting.
-    if (planDone_ || !form_.beginSave()) return;
+    if (planDone_ || !form_.saver().beginSave()) return;
     auto keep = form_.self();
     const bool wasShown = static_cast<bool>(form_.record());
     const fnd::Date firstDate = form_.recordDate().value_or(fnd::Date::now());
@@ -93,15 +93,15 @@ void EntryPlanner::funcSaveCardInstallment() {
     auto written = RecordWriter().change("updateInOutCome", [&] {
         month_ = getInstallIndex(form_.record().get());
         planFirstMonth_ = month_;
-        first = form_.funcSaved(firstDate, true);
+        first = form_.saver().funcSaved(firstDate, true);
         return first && writePlanMonths(first, firstDate);
     });
     if (!written) {
         form_.photos().dropPhotoFiles(madeFiles, photosBefore);
         form_.restore(held);
         planUid_ = formPlanUid;
-        form_.endSave();
-        form_.saveFailed();
+        form_.saver().endSave();
+        form_.saver().saveFailed();
         return;
     }
     if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
@@ -110,7 +110,7 @@ void EntryPlanner::funcSaveCardInstallment() {
     ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
     form_.backButtonSelected(true);
     SyncService::current().cloudSync(&form_);
-    form_.endSave();
+    form_.saver().endSave();
 }
 
 bool EntryPlanner::writePlanMonths(const std::shared_ptr<InOutCome>& first, fnd::Date firstDate) {
@@ -129,7 +129,7 @@ bool EntryPlanner::writePlanMonths(const std::shared_ptr<InOutCome>& first, fnd:
         form_.forgetRecord();
         month_ = k;
         const MoneyInputViewCon::Record month =
-            form_.funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), false);
+            form_.saver().funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), false);
         if (!month) {
             fnd::Log::error(kMoneyInputPlansTag, fnd::format("instalment month %d not written", k));
             return false;
@@ -159,7 +159,7 @@ void EntryPlanner::askRepeatSave(fnd::Date date) {
                                  if (answer == 1)
                                      s->plans().startRepeatSave(date);
                                  else
-                                     s->savePendingEnded();
+                                     s->saver().savePendingEnded();
                              });
 }
 
@@ -168,7 +168,7 @@ void EntryPlanner::startRepeatSave(fnd::Date date) {
         fnd::Calendar().dateByAdding(fnd::CalendarUnit::Month, -1, fnd::Date::now())
             .value_or(fnd::Date::now()));
     if (!(date > limit)) {
-        form_.savePendingEnded();
+        form_.saver().savePendingEnded();
         CommonView::ShowToastView(text("inout_edit_message6"));
         return;
     }
@@ -194,7 +194,7 @@ void EntryPlanner::_funcRepeatDataSave(fnd::Date date) {
         isAdd = true;
     }
     if (!rule) {
-        form_.saveFailed();
+        form_.saver().saveFailed();
         return;
     }
     const bool transfer = form_.kind() == mb::RecordKind::TransferChoice;

@@ -296,7 +296,7 @@ void MoneyInputView::buildBottom(const std::shared_ptr<MoneyInputViewCon>& form,
         button->handleControlEvent(ui::ControlEvents::TouchUpInside, [weak, weakButton] {
             auto s = weak.lock();
             auto b = weakButton.lock();
-            if (s && b) s->dataSavedButton(*b);
+            if (s && b) s->saver().dataSavedButton(*b);
         });
         scrollView->addSubview(button);
     }

@@ -79,7 +79,8 @@ MoneyInputViewCon::MoneyInputViewCon()
       recordActions_(std::make_unique<EntryRecordActions>(*this)),
       schedule_(std::make_unique<EntrySchedule>(*this)),
       picker_(std::make_unique<EntryPicker>(*this)),
-      blankWalk_(std::make_unique<EntryBlankWalk>(*this)) {
+      blankWalk_(std::make_unique<EntryBlankWalk>(*this)),
+      saver_(std::make_unique<EntrySaver>(*this)) {
     initSelf();
 }
 
@@ -142,7 +143,6 @@ void MoneyInputViewCon::initSelf() {
     favRepository = std::make_shared<FavRepository>();
     messageMacroRepository = std::make_shared<MessageMacroRepository>();
     tagRepository = std::make_shared<TagRepository>();
-    isSaveContinue = false;
     labelWidth =
         Config::IsKorean() || Config::IsJapanese() || Config::IsChianaCN() || Config::IsChianaTW()
             ? 75
@@ -379,9 +379,20 @@ void MoneyInputViewCon::beginNextPastedRecord() {
     resetAllVariable();
     modiInOutCome.reset();
     plans_->startOver();
-    savePendingEnded();
+    saver_->savePendingEnded();
     moneyInputBackType = Back::Paste;
     fastInputHiddenInt = 1;
+}
+
+void MoneyInputViewCon::restore(const Held& held) {
+    modiInOutCome = held.record;
+    moveOppositeData = held.otherLeg;
+    modifyToggle = held.toggle;
+}
+
+void MoneyInputViewCon::forgetRecord() {
+    modiInOutCome.reset();
+    moveOppositeData.reset();
 }
 
 void MoneyInputViewCon::resetAllVariable() {
@@ -416,8 +427,7 @@ void MoneyInputViewCon::resetAllVariable() {
 void MoneyInputViewCon::backButtonSelected(bool /*fromSave*/) {
     CommonView::HideLoadingWaiting();
     closeOpenAction(Editor::AllClosed);
-    if (isSaveContinue) {
-        isSaveContinue = false;
+    if (saver_->takeContinue()) {
         std::weak_ptr<MoneyInputViewCon> weak = self();
         ui::View::animate(
             kContinueCurlSeconds, [] {},

@@ -22,6 +22,7 @@
 #include "entry/EntryPlanner.h"
 #include "entry/EntryPicker.h"
 #include "entry/EntryRecordActions.h"
+#include "entry/EntrySaver.h"
 #include "entry/EntrySchedule.h"
 #include "entry/EntrySuggestions.h"
 #include "entry/EntryPhotos.h"
@@ -36,7 +37,6 @@
 
 class Asset;
 class CategoryMO;
-class Currency;
 class FavTransaction;
 class InOutCome;
 class Photo;
@@ -108,21 +108,8 @@ class MoneyInputViewCon : public BaseViewController,
     void continueSave();
 
     // ---- saving
-    void dataSavedButton(CommonButton& button);
     // Opens the first blank field by the input order; answers its marker.
     std::string blankOpenView() { return blankWalk_->openFirstBlank(false); }
-    // The save asked for has ended: the save buttons are on again.
-    void savePendingEnded();
-    // A refused save: the error toast, and the screen stays open.
-    void saveFailed();
-    // The guarded plain save; false when the store refused it (the screen
-    // stays open with an error toast).
-    bool forAlertFuncSave();
-    // Writes the record (the outgoing leg of a transfer) and what goes with
-    // it in one transaction (RecordWriter); nullptr when it failed, and then
-    // nothing of it was written.
-    // With `withPhotos` the form's photo rows are written with it.
-    Record funcSaved(fnd::Date date, bool withPhotos);
 
     // ---- layout
     void layoutBtnRepeat();
@@ -157,10 +144,7 @@ class MoneyInputViewCon : public BaseViewController,
     // Fills a card payment: from the card's payment account into the card.
     void moveCardAsset(int mode);
 
-    // ---- what a plan's save asks of the form
-    // A save may start (none runs): the one-save guard is taken.
-    bool beginSave();
-    void endSave() { isSaving = false; }
+    // ---- what a save asks of the form
     // The record and other leg the form holds, and whether it was touched:
     // a refused plan puts them back.
     struct Held {
@@ -172,6 +156,14 @@ class MoneyInputViewCon : public BaseViewController,
     void restore(const Held& held);
     // The next save writes a new record (the next month of a plan).
     void forgetRecord();
+    // A written transfer's incoming leg; a save leaves the record untouched.
+    const Record& otherLeg() const { return moveOppositeData; }
+    void setOtherLeg(Record leg) { moveOppositeData = std::move(leg); }
+    void markUntouched() { modifyToggle = 0; }
+    // What the rows hold of the record (the save starts from a copy).
+    const RecordDraft& draft() const { return draft_; }
+    // The imported text line the form shows; nullptr for none.
+    const std::shared_ptr<RecoveryData>& importedLine() const { return recoveryData; }
 
     // ---- the helpers the form holds
     EntryPhotos& photos() { return *photos_; }
@@ -185,6 +177,8 @@ class MoneyInputViewCon : public BaseViewController,
     EntryRecordActions& recordActions() { return *recordActions_; }
     EntrySchedule& schedule() { return *schedule_; }
     EntryPicker& picker() { return *picker_; }
+    EntryBlankWalk& blankWalk() { return *blankWalk_; }
+    EntrySaver& saver() { return *saver_; }
     // The next pasted message is a new record, with its own save and plan.
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
@@ -252,7 +246,7 @@ class MoneyInputViewCon : public BaseViewController,
     // The marker of the editor to reopen on appearing ("" for none).
     const std::string& reopenMarker() const { return addStr; }
     void setReopenMarker(std::string marker) { addStr = std::move(marker); }
-    bool saving() const { return isSaving; }
+    bool saving() const { return saver_->saving(); }
     // The record shown or edited; nullptr for a new one.
     const Record& record() const { return modiInOutCome; }
     // The record a copy was made from; nullptr when this is no copy.
@@ -287,8 +281,6 @@ class MoneyInputViewCon : public BaseViewController,
     int moneyInputBackType = mb::entry::Back::Normal;
     int modifyToggle = 0;
     std::string addStr;
-    bool isSaving = false;
-    bool isSaveContinue = false;
     int fastInputHiddenInt = 0;
     int inputOrderType = 2;
     int inputTimeType = 5;
@@ -327,13 +319,6 @@ class MoneyInputViewCon : public BaseViewController,
     void preselectAccount();
     // What the controls show of the form's state now.
     MoneyInputView::Shown shownOnControls();
-    // Saving.
-    // What the form asks to be written for the day, with the photo rows.
-    RecordDraft makeDraft(fnd::Date date, bool withPhotos);
-    // The content to write: the typed one, else (unless the setting says
-    // not to) the category or "from → to".
-    std::string draftContent() const;
-    std::shared_ptr<Currency> recordCurrency() const;
 
     std::unique_ptr<EntryPhotos> photos_;
     std::unique_ptr<EntryFavourites> favourites_;
@@ -345,6 +330,5 @@ class MoneyInputViewCon : public BaseViewController,
     std::unique_ptr<EntrySchedule> schedule_;
     std::unique_ptr<EntryPicker> picker_;
     std::unique_ptr<EntryBlankWalk> blankWalk_;
-    // A save was asked for and has not ended; the save buttons are off.
-    bool isSavePending_ = false;
+    std::unique_ptr<EntrySaver> saver_;
 };

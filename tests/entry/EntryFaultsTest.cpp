@@ -73,7 +73,7 @@ TEST_F(EntryFaultsTest, TwoQuickPressesOfSaveWriteOneRecord) {
     auto screen = entry();
     // Both presses land before the save runs.
     screen->controls().btnSave->tap();
-    screen->dataSavedButton(*screen->controls().btnSave);
+    screen->saver().dataSavedButton(*screen->controls().btnSave);
     EXPECT_FALSE(screen->controls().btnSave->isEnabled());
     EXPECT_FALSE(screen->controls().btnSave->tap()) << "an off button takes no press";
     mbtest::pump(1);

@@ -259,8 +259,8 @@ TEST_F(EntryPlanScreenTest, APlanSaveIsWrittenOnceForTwoQuickPresses) {
     chooseInstalments("3");
     auto screen = entry();
     ASSERT_TRUE(screen);
-    screen->dataSavedButton(*screen->controls().btnSave);
-    screen->dataSavedButton(*screen->controls().btnSave);
+    screen->saver().dataSavedButton(*screen->controls().btnSave);
+    screen->saver().dataSavedButton(*screen->controls().btnSave);
     screen->plans().funcSaveCardInstallment();
     mbtest::pump(1);
     EXPECT_EQ(liveRecords().size(), 3u);
