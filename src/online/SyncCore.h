@@ -60,19 +60,6 @@ class SyncCore {
     static constexpr const char* kPhotoDownloadComplete = "PhotoDownloadComplete";
 
 
-    // What these transfers need of the rest of the engine, which fills it:
-    // the full sync a version conflict starts, and what a book change does
-    // once the new book's server files are known (the chosen strategy's
-    // part). Unset, a conflict only resets the versions, and a book change
-    // does what a device on versions 0 does: upload the fresh store when
-    // the book has no server store, else leave the download to the next
-    // sync.
-    struct Engine {
-        std::function<void()> syncAll;
-        std::function<void(const SyncData& serverSyncData, DoneCompletion completion)> changeBook;
-    };
-    static Engine& engine();
-
     // Over the process's store stack (StoreStack::shared()).
     static SyncCore& sharedSyncCore();
     SyncCore() = default;
@@ -82,9 +69,10 @@ class SyncCore {
     // book's server store of these versions; on success every row the
     // upload held is synced, the own delta file is gone and the device is
     // on the versions. A version conflict on the address resets the
-    // device's versions to 0 and starts a full sync (the store and unsent
-    // delta file stay until an import replaces them); the completion is
-    // not called then, nor when the address is another user's (sign-out).
+    // device's versions to 0 and starts this engine's full sync (the store
+    // and unsent delta file stay until an import replaces them); the
+    // completion is not called then, nor when the address is another
+    // user's (sign-out).
     void uploadSqliteWithPath(const std::filesystem::path& path, int sqliteSyncVersion,
                               int sqliteResetId, ErrorCompletion completion);
     // The same with the device's sync version and reset id plus 1.

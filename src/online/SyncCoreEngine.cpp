@@ -65,17 +65,6 @@ void signOutLater() {
 
 }  // namespace
 
-// What the whole-store transfers ask of the engine: a full sync after a
-// version conflict, and the chosen strategy's part of a book change.
-const bool kEngineInstalled = [] {
-    SyncCore::Engine& engine = SyncCore::engine();
-    engine.syncAll = [] { SyncCore::sharedSyncCore().syncAll(); };
-    engine.changeBook = [](const SyncData& data, SyncCore::DoneCompletion completion) {
-        SyncCore::sharedSyncCore().changeBookWith(data, std::move(completion));
-    };
-    return true;
-}();
-
 void SyncCore::changeBookWith(const SyncData& data, DoneCompletion completion) {
     serverSyncData_ = data;
     if (auto strategy = getStrategySyncData())

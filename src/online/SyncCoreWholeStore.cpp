@@ -133,28 +133,9 @@ void sendStore(const SyncDataFile& target, fs::path file, Held held,
         });
 }
 
-// The book change's first listing, as the engine's listing reads it.
-SyncData bookSyncData(const std::vector<SyncDataFile>& files) {
-    auto extensionOf = [](const std::string& name) {
-        const auto dot = name.rfind('.');
-        return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    };
-    std::optional<SyncDataFile> sqlite, zipped, request;
-    std::vector<SyncDataFile> deltas;
-    for (const auto& file : files) {
-        const std::string ext = extensionOf(file.name);
-        if (ext == "sqlite" && !sqlite) sqlite = file;
-        else if (ext == "gz" && !zipped) zipped = file;
-        else if (ext == "delta") deltas.push_back(file);
-        else if (ext == "request" && !request) request = file;
-    }
-    return SyncData(sqlite ? sqlite : zipped, std::move(deltas), request);
-}
-
-// The upload; with conflictCompletes a version conflict also completes (with
-// its error) after the full sync was started.
-void uploadStore(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
-                 SyncCore::ErrorCompletion completion, bool conflictCompletes) {
+// The upload; a version conflict starts the full sync of `core`.
+void uploadStore(SyncCore& core, const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
+                 SyncCore::ErrorCompletion completion) {
     const std::string name = CloudUtil::makeSqliteFileName(sqliteSyncVersion, sqliteResetId);
     fnd::Log::info(kWholeStoreTag, "uploadSqliteWithPath myDBCopyAndroid");
     const auto file = name.empty() ? std::nullopt : PathUtil::cloudTempFilePath(name);
@@ -166,7 +147,7 @@ void uploadStore(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
         return;
     }
     CloudCore::sharedCloudCore().newUploadSqlite(
-        name, [file = *file, held = std::move(held), sqliteSyncVersion, sqliteResetId, conflictCompletes,
+        name, [&core, file = *file, held = std::move(held), sqliteSyncVersion, sqliteResetId,
                completion = std::move(completion)](auto target, auto error) mutable {
             if (error || !target) {
                 dropFile(file);
@@ -177,8 +158,7 @@ void uploadStore(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
                     // unsent delta file stay until an import replaces them.
                     CurrentUser::setSqliteSyncViersion(0);
                     CurrentUser::setSqliteResetId(0);
-                    if (auto& syncAll = SyncCore::engine().syncAll) syncAll();
-                    if (conflictCompletes && completion) completion(failure);
+                    core.syncAll();
                     return;
                 }
                 if (completion) completion(failure);
@@ -199,11 +179,6 @@ void uploadStore(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
 
 }  // namespace
 
-SyncCore::Engine& SyncCore::engine() {
-    static Engine hooks;
-    return hooks;
-}
-
 SyncCore& SyncCore::sharedSyncCore() {
     static SyncCore instance;
     return instance;
@@ -218,7 +193,7 @@ StoreStack& SyncCore::stack() const {
 
 void SyncCore::uploadSqliteWithPath(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
                                     ErrorCompletion completion) {
-    uploadStore(path, sqliteSyncVersion, sqliteResetId, std::move(completion), false);
+    uploadStore(*this, path, sqliteSyncVersion, sqliteResetId, std::move(completion));
 }
 
 void SyncCore::uploadSqliteRestoreFile(const fs::path& path, ErrorCompletion completion) {
@@ -276,7 +251,7 @@ void SyncCore::changeBook(DoneCompletion completion) {
     const auto book = CurrentUser::currentBook();
     CloudCore::sharedCloudCore().urlDataFiles(
         book ? book->bookId : 0,
-        [completion = std::move(completion)](auto files, auto error) mutable {
+        [this, completion = std::move(completion)](auto files, auto error) mutable {
             if (error || !files) {
                 const net::Error failure = error ? *error : CloudErrorText::errorSimple();
                 fnd::Log::warning(kWholeStoreTag,
@@ -286,19 +261,6 @@ void SyncCore::changeBook(DoneCompletion completion) {
                 if (completion) completion(false);
                 return;
             }
-            const SyncData data = bookSyncData(*files);
-            if (auto& strategy = engine().changeBook) return strategy(data, std::move(completion));
-            if (data.serverSqlite) {
-                if (completion) completion(true);
-                return;
-            }
-            // A conflict means the book got a server store meanwhile: the
-            // next sync downloads it.
-            uploadStore(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
-                        CurrentUser::sqliteResetId() + 1,
-                        [completion = std::move(completion)](auto) {
-                            if (completion) completion(true);
-                        },
-                        true);
+            changeBookWith(syncDataOfFiles(*files), std::move(completion));
         });
 }

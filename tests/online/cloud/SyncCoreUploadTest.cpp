@@ -5,6 +5,7 @@
 #include "CloudTestKit.h"
 #include "interchange/AndroidToMyDB.h"
 #include "online/SyncCore.h"
+#include "online/SyncStrategy.h"
 #include "platform/store/FetchRequest.h"
 #include "storage/CloudUtil.h"
 #include "storage/StoreCodes.h"
@@ -34,7 +35,6 @@ class SyncCoreUploadTest : public CloudTest {
         fnd::FileUtil::writeAtomically(*PathUtil::serverDeltaFilePath(CurrentUser::deltaFileName()), "x");
         CurrentUser::setMustDeltaFileUpload(true);
     }
-    ~SyncCoreUploadTest() override { SyncCore::engine() = SyncCore::Engine{}; }
 
     void mark(const std::string& uid, int state, std::int64_t utime) {
         auto row = book->record(uid);
@@ -165,21 +165,30 @@ TEST_F(SyncCoreUploadTest, RefusalsAndRejectionsKeepTheDeviceAsItWas) {
 
 TEST_F(SyncCoreUploadTest, AVersionConflictStartsAFullSyncAndKeepsTheStoreAndTheUnsentDelta) {
     cloud.putFile("u1", 3, {"20_19_3_4_u1.sqlite", "server store", "application/octet-stream", 0});
-    int fullSyncs = 0;
-    SyncCore::engine().syncAll = [&] { ++fullSyncs; };
+    // The full sync ends at its listing, so that only its start shows.
+    cloud.failNext("/api/datafile/list/latest", mbtest::FakeCloud::errorReply(500, "BUSY"));
     const long before = records();
     bool completed = false;
     sync.uploadSqliteWithPath(PathUtil::dbFilePath(), 13, 4, [&](auto) { completed = true; });
-    ASSERT_TRUE(mbtest::runUntil([&] { return fullSyncs > 0; }, 10));
-    mbtest::pump(0.2);
-    EXPECT_FALSE(completed);
-    EXPECT_EQ(fullSyncs, 1);
+    ASSERT_TRUE(mbtest::runUntil([&] { return sync.syncAllCount() > 0; }, 10));
+    EXPECT_EQ(sync.syncAllCount(), 1);
     EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 0);
     EXPECT_EQ(CurrentUser::sqliteResetId(), 0);
     EXPECT_EQ(records(), before);
     EXPECT_TRUE(fs::exists(ownDelta));
     EXPECT_EQ(syncState("R1"), mb::SyncState::Pending);
-    EXPECT_EQ(targets(), std::vector<std::string>{"GET /api/datafile/upload/db"});
+
+    // The full sync lists the book's files, fails there and shows its error.
+    ASSERT_TRUE(mbtest::runUntil([&] { return !seen.toasts.empty(); }, 10));
+    mbtest::pump(0.2);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(sync.syncAllCount(), 0);
+    EXPECT_EQ(targets(), (std::vector<std::string>{"GET /api/datafile/upload/db",
+                                                   "GET /api/datafile/list/latest"}));
+    EXPECT_EQ(cloud.server().requests()[1].queryValue("bookId"), "3");
+    EXPECT_EQ(records(), before);
+    EXPECT_TRUE(fs::exists(ownDelta));
+    EXPECT_EQ(syncState("R1"), mb::SyncState::Pending);
 }
 
 TEST_F(SyncCoreUploadTest, AnUploadAddressOfAnotherUserSignsOutAndSendsNothing) {
@@ -253,19 +262,20 @@ TEST_F(ChangeBookTest, ABookWithoutServerFilesGetsTheFreshStoreAsItsFirstServerS
     EXPECT_EQ(CurrentUser::sqliteResetId(), 1);
 }
 
-TEST_F(ChangeBookTest, TheEnginesStrategyDecidesWhenItIsThere) {
+TEST_F(ChangeBookTest, TheStrategyOfTheNewBooksServerFilesDecides) {
     cloud.putFile("u1", 5, {"7_19_5_2_u1.sqlite", "server store", "application/octet-stream", 0});
     cloud.putFile("u1", 5, {"7_19_5_dev2.delta", "[]", "application/octet-stream", 0});
-    std::optional<SyncData> seen;
-    SyncCore::engine().changeBook = [&](const SyncData& data, SyncCore::DoneCompletion done) {
-        seen = data;
-        done(false);
-    };
-    EXPECT_EQ(change(), false);
-    ASSERT_TRUE(seen && seen->serverSqlite && seen->serverDeltaList);
-    EXPECT_EQ(seen->serverSqlite->name, "7_19_5_2_u1.sqlite");
-    ASSERT_EQ(seen->serverDeltaList->size(), 1u);
-    EXPECT_FALSE(seen->serverSyncRequest);
+    // On versions 0 the server store is to be downloaded: the next sync does it.
+    EXPECT_EQ(change(), true);
+    const SyncData& listed = sync.serverSyncData();
+    ASSERT_TRUE(listed.serverSqlite && listed.serverDeltaList);
+    EXPECT_EQ(listed.serverSqlite->name, "7_19_5_2_u1.sqlite");
+    ASSERT_EQ(listed.serverDeltaList->size(), 1u);
+    EXPECT_FALSE(listed.serverSyncRequest);
+    const auto syncLog =
+        fnd::FileUtil::readAll(CloudLog::logFolder() / CloudLog::syncLogFileName(fnd::Date::now()));
+    EXPECT_NE(syncLog.value_or("").find(DownloadSqliteStrategy().name()), std::string::npos);
+    EXPECT_EQ(targets(), std::vector<std::string>{"GET /api/datafile/list/latest"});
 }
 
 TEST_F(ChangeBookTest, NothingIsWipedWhileChangesAreUnsentOrNobodyIsSignedIn) {
