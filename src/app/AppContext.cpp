@@ -7,6 +7,7 @@
 #include "app/AppCloud.h"
 #include "app/AppCloudSync.h"
 #include "app/AppData.h"
+#include "app/AppDataInitialisationShell.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
 #include "app/AppSyncUi.h"
@@ -84,6 +85,8 @@ struct AppContext::Parts {
     InstalledSlot<LoadingOverlay, NoLoadingOverlay, CommonLoadingOverlay> loading;
     InstalledSlot<CloudSyncRequests, NoCloudSyncRequests, AppCloudSync> cloudSync;
     InstalledSlot<SyncUi, NoSyncUi, AppSyncUi> syncUi;
+    InstalledSlot<DataInitialisationShell, NoDataInitialisationShell, AppDataInitialisationShell>
+        dataInitialisationShell;
 };
 
 namespace {
@@ -126,6 +129,7 @@ void AppContext::installScreenServices() {
     parts_->loading.install();
     parts_->cloudSync.install();
     parts_->syncUi.install();
+    parts_->dataInitialisationShell.install();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

@@ -10,7 +10,6 @@
 #include "backupscreens/BackupFileDisplayViewCon.h"
 #include "backupscreens/MailComposerViewController.h"
 #include "foundation/NSStringLocalized.h"
-#include "backup/BackupUtil.h"
 #include "records/RecordsServices.h"
 #include "searchscreens/SearchViewController.h"
 #include "settings/SettingsServices.h"
@@ -20,9 +19,6 @@
 #include "statistics/AssetGraphTableViewController.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "app/MyTabBarController.h"
-#include "app/RestoreClosing.h"
-#include "app/quentaAppDelegate.h"
-#include "interchange/EasyInitDataMake.h"
 #include "categories/CategoryScreens.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
@@ -30,14 +26,12 @@
 #include "online/CloudSettings.h"
 #include "online/CurrencyRateClient.h"
 #include "online/SyncCore.h"
-#include "screenkit/controls/CommonView.h"
 #include "entry/MyFavViewController.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "messages/MessageMacroRepository.h"
-#include "messagescreens/SmsSettingViewCon.h"
 #include "messagescreens/keywords/SmsFilterViewCon.h"
 #include "messagescreens/SmsSaveViewController.h"
 #include "messagescreens/SmsHelpViewController.h"
@@ -101,38 +95,6 @@ void ageThePagerStampsOnStoreChanges() {
     });
 }
 
-// First-run data and the data-version chain: the shell lends the overlay,
-// its start routine and the closing notice.
-void installDataInitialisation() {
-    EasyInitDataMake::Hooks& hooks = EasyInitDataMake::shared().hooks();
-    hooks.showLoading = [] { CommonView::ShowLoadingWaiting(); };
-    hooks.hideLoading = [] { CommonView::HideLoadingWaiting(); };
-    hooks.startApp = [] {
-        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->startApp();
-    };
-    hooks.restoreCompletePopup = [] { RestoreClosing::restoreCompletePopup(); };
-    hooks.confirm = [](const std::string& message, const std::string& no, const std::string& yes,
-                       std::function<void(int)> answered) {
-        quentaAppDelegate* app = quentaAppDelegate::shared();
-        std::shared_ptr<ui::ViewController> over;
-        if (app) over = app->tabBarViewController();
-        CommonView::ShowNewAlert(over, message, no, yes,
-                                 std::move(answered));
-    };
-    // A handed-over backup goes through the backup restore (".gz" included).
-    hooks.restoreBackupFile = [](const std::string& path, std::function<void(bool)> done) {
-        BackupUtil().restoreDB(path, done);
-    };
-    hooks.clearRestorePending = [] {
-        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
-    };
-    hooks.startMacroFeedUpdate = []() -> std::shared_ptr<void> {
-        auto updater = SmsSettingViewCon::initWidthIsMainLoad(true);
-        updater->loadData();
-        return updater;
-    };
-}
-
 // The cloud client's server address (its needs of the screens are
 // AppSyncUi's, the shell's own AppCloud's).
 void installCloud() {
@@ -153,7 +115,6 @@ void installServices() {
 
     ageThePagerStampsOnStoreChanges();
 
-    installDataInitialisation();
     installSettingMenu();
     installCloud();
 }

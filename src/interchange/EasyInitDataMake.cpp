@@ -11,6 +11,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "interchange/DataInitialisationShell.h"
 #include "interchange/MigrationTransaction.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/FileUtil.h"
@@ -153,13 +154,13 @@ void EasyInitDataMake::versionCheckForMigration(bool afterRestore) {
     initTag();
     if (dataVersion() > kCurrentDataVersion - 1) {
         if (afterRestore) {
-            if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
-        } else if (hooks_.startApp) {
-            hooks_.startApp();
+            DataInitialisationShell::current().restoreCompletePopup();
+        } else {
+            DataInitialisationShell::current().startApp();
         }
         return;
     }
-    if (hooks_.showLoading) hooks_.showLoading();
+    DataInitialisationShell::current().showLoading();
     migrationAfterRestore_ = afterRestore;
     backupDataBeforeMigration(0);
     fnd::RunLoop::main().after(0.1, [this] { startMigration(); });
@@ -173,20 +174,21 @@ void EasyInitDataMake::startMigration() {
         // announced as ready nor uploaded as the book's new server copy;
         // the next start goes on from there.
         fnd::Log::error(kEasyInitDataMakeTag, "the data migration stopped; see above");
-        if (migrationAfterRestore_ && hooks_.confirm)
-            hooks_.confirm(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("popup_message40"),
-                           "", LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("ok_text"),
-                           [](int) {});
-        if (hooks_.startApp) hooks_.startApp();
+        DataInitialisationShell& shell = DataInitialisationShell::current();
+        if (migrationAfterRestore_)
+            shell.confirm(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("popup_message40"),
+                          "", LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("ok_text"),
+                          [](int) {});
+        shell.startApp();
         return;
     }
     fnd::RunLoop::main().after(0.1, [this] {
-        if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
+        DataInitialisationShell::current().restoreCompletePopup();
     });
 }
 
 void EasyInitDataMake::didFinishMigration() {
-    if (hooks_.hideLoading) hooks_.hideLoading();
+    DataInitialisationShell::current().hideLoading();
 }
 
 // ---- safety copies -----------------------------------------------------

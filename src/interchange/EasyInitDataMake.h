@@ -13,8 +13,8 @@ class Etc;
 // activation the data-version check with the numbered migrations up to the
 // current data version. The shell owns one instance (shared()) and calls it
 // from its first-run step and its start routine; what it needs of the shell
-// (overlay, start routine, closing notice) it reaches through hooks(). Main
-// thread only; works on the shared store stack.
+// (overlay, start routine, closing notice) it asks the installed
+// DataInitialisationShell. Main thread only; works on the shared store stack.
 namespace fnd {
 class Timer;
 }
@@ -27,34 +27,7 @@ class EasyInitDataMake {
     EasyInitDataMake& operator=(const EasyInitDataMake&) = delete;
     static constexpr int kCurrentDataVersion = 2194;
 
-    // What the shell lends. Unset hooks do nothing.
-    struct Hooks {
-        std::function<void()> showLoading;
-        std::function<void()> hideLoading;
-        // The delegate's start routine (startApp), run again when nothing
-        // needs migrating.
-        std::function<void()> startApp;
-        // The closing step after a migration or a restore: the restart
-        // notice, and for a signed-in user the upload of the store first.
-        std::function<void()> restoreCompletePopup;
-        // A question with a "no" (0) and a "yes" (1) button, and a notice
-        // with one button; the handler runs when it is answered.
-        std::function<void(const std::string& message, const std::string& no,
-                           const std::string& yes, std::function<void(int)> answered)>
-            confirm;
-        // Puts a backup file in the store's place; `done` learns whether it did.
-        std::function<void(const std::string& path, std::function<void(bool ok)> done)>
-            restoreBackupFile;
-        // The delegate's restore-pending flag goes down.
-        std::function<void()> clearRestorePending;
-        // Starts one download and merge of the message-macro feed by a
-        // message-settings screen that is never shown; the answer keeps that
-        // screen alive (the download holds it too until it is through).
-        std::function<std::shared_ptr<void>()> startMacroFeedUpdate;
-    };
-
     static EasyInitDataMake& shared();
-    Hooks& hooks() { return hooks_; }
 
     // ---- first run
     // Every settings row (deleted ones included); empty means a store that
@@ -150,7 +123,6 @@ class EasyInitDataMake {
     void assetFlagRepair();
     bool runStep(const char* name, int reachedVersion, const std::function<void()>& step);
 
-    Hooks hooks_;
     std::shared_ptr<Etc> appVersionObject_;
     int appVersionForTransInt_ = 0;
     std::string appType_;

@@ -5,6 +5,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "interchange/DataInitialisationShell.h"
 #include "interchange/EasyInitDataMake.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
@@ -85,11 +86,11 @@ void EasyInitDataMake::autoUpdateMacro() {
     const auto last = Util::getUserDefaultStandard(kLastUpdateMacroVersion).stringValue();
     if (last && *last == Config::appShortVersion()) return;
     if (macroFeedUpdater_) return;  // one update at a time
-    if (!hooks_.startMacroFeedUpdate) {
+    macroFeedUpdater_ = DataInitialisationShell::current().startMacroFeedUpdate();
+    if (!macroFeedUpdater_) {
         fnd::Log::warning("EasyInitDataMake", "no macro feed updater; the built-in macros stay");
         return;
     }
-    macroFeedUpdater_ = hooks_.startMacroFeedUpdate();
     macroFeedHold_ = fnd::RunLoop::main().after(kMacroUpdaterHold, [this] { macroFeedUpdater_.reset(); });
 }
 

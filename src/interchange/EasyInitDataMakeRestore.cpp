@@ -7,6 +7,7 @@
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "interchange/AndroidDBUtil.h"
+#include "interchange/DataInitialisationShell.h"
 #include "interchange/EasyInitDataMake.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
@@ -79,18 +80,18 @@ bool EasyInitDataMake::isCrossPlatformFile(const std::string& path) {
 void EasyInitDataMake::restoreExternalFile(const std::string& inboxPath) {
     inboxRestoreFilePath_ = inboxPath;
     tempRestoreFilePath_.clear();
-    if (inboxPath.empty() || !hooks_.confirm) {
+    if (inboxPath.empty()) {
         cancelRestore();
         return;
     }
     // Nothing is copied before the answer: a declined file costs nothing,
     // and a large one is copied off the main loop behind the overlay.
-    hooks_.confirm(text("popup_message30"), text("no_text"), text("yes_text"), [this](int answer) {
+    DataInitialisationShell::current().confirm(text("popup_message30"), text("no_text"), text("yes_text"), [this](int answer) {
         if (answer != 1) {
             cancelRestore();
             return;
         }
-        if (hooks_.showLoading) hooks_.showLoading();
+        DataInitialisationShell::current().showLoading();
         fnd::RunLoop::main().after(0.1, [this] { takeWorkingCopy(); });
     });
 }
@@ -143,14 +144,10 @@ void EasyInitDataMake::restoreWorkingCopy(bool copied, bool crossPlatform,
             return;
         }
         restoreCompleteAfter();
-        if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
+        DataInitialisationShell::current().restoreCompletePopup();
         return;
     }
-    if (!hooks_.restoreBackupFile) {
-        restoreFailed();
-        return;
-    }
-    hooks_.restoreBackupFile(tempRestoreFilePath_, [this](bool ok) {
+    DataInitialisationShell::current().restoreBackupFile(tempRestoreFilePath_, [this](bool ok) {
         if (!ok) {
             restoreFailed();
             return;
@@ -163,12 +160,9 @@ void EasyInitDataMake::restoreWorkingCopy(bool copied, bool crossPlatform,
 }
 
 void EasyInitDataMake::restoreFailed() {
-    if (hooks_.hideLoading) hooks_.hideLoading();
-    if (!hooks_.confirm) {
-        cancelRestore();
-        return;
-    }
-    hooks_.confirm(text("popup_message40"), "", text("ok_text"), [this](int) { cancelRestore(); });
+    DataInitialisationShell& shell = DataInitialisationShell::current();
+    shell.hideLoading();
+    shell.confirm(text("popup_message40"), "", text("ok_text"), [this](int) { cancelRestore(); });
 }
 
 void EasyInitDataMake::restoreComplete() {
@@ -184,15 +178,15 @@ void EasyInitDataMake::restoreCompleteAfter() {
     removeWorkingCopy(tempRestoreFilePath_);
     inboxRestoreFilePath_.clear();
     tempRestoreFilePath_.clear();
-    if (hooks_.clearRestorePending) hooks_.clearRestorePending();
+    DataInitialisationShell::current().clearRestorePending();
 }
 
 void EasyInitDataMake::cancelRestore() {
-    if (hooks_.hideLoading) hooks_.hideLoading();
+    DataInitialisationShell::current().hideLoading();
     removeHandedOver(inboxRestoreFilePath_);
     removeWorkingCopy(tempRestoreFilePath_);
     inboxRestoreFilePath_.clear();
     tempRestoreFilePath_.clear();
-    if (hooks_.clearRestorePending) hooks_.clearRestorePending();
-    if (hooks_.startApp) hooks_.startApp();
+    DataInitialisationShell::current().clearRestorePending();
+    DataInitialisationShell::current().startApp();
 }

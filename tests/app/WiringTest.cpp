@@ -8,6 +8,7 @@
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/PasscodeScreen.h"
 #include "app/harness/DeveloperHarness.h"
+#include "interchange/DataInitialisationShell.h"
 #include "interchange/EasyInitDataMake.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/controls/CommonView.h"
@@ -225,6 +226,20 @@ TEST_F(WiringTest, TheSyncUiIsTheApps) {
     SyncUi::current().showToast("synced elsewhere");
     ASSERT_TRUE(CommonView::toastLabel());
     EXPECT_EQ(CommonView::toastLabel()->text(), "synced elsewhere");
+}
+
+// What the first-run data and the data-version chain ask of the shell
+// reaches the app's screens: the overlay they ask for shows and goes.
+TEST_F(WiringTest, TheDataInitialisationShellIsTheApps) {
+    launch();
+    EXPECT_FALSE(dynamic_cast<NoDataInitialisationShell*>(&DataInitialisationShell::current()));
+    const auto shown = [] {
+        return CommonView::loadingOverlay() && CommonView::loadingOverlay()->superview();
+    };
+    DataInitialisationShell::current().showLoading();
+    EXPECT_TRUE(shown());
+    DataInitialisationShell::current().hideLoading();
+    EXPECT_FALSE(shown());
 }
 
 // Storage's cloud requests reach the cloud client: signed out, nothing

@@ -305,20 +305,13 @@ TEST_F(AndroidBackupImportTest, AnOlderGenerationArrivesThroughTheMigrationsItNe
 
 class AndroidBackupRefusalTest : public AndroidBackupImportTest {
   protected:
-    AndroidBackupRefusalTest() {
-        auto& hooks = EasyInitDataMake::shared().hooks();
-        hooks.confirm = [this](const std::string& message, const std::string&,
-                               const std::string&, std::function<void(int)> answered) {
-            asked.push_back(message);
-            answered(1);
-        };
-    }
+    AndroidBackupRefusalTest() { shell.answer = 1; }
     // What the shell does with a file handed over: asked, imported or refused.
     void handOver(const fs::path& file) {
         EasyInitDataMake::shared().restoreExternalFile(file.string());
         ASSERT_TRUE(mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); }));
     }
-    std::vector<std::string> asked;
+    const std::vector<std::string>& asked = shell.asked;
 };
 
 TEST_F(AndroidBackupRefusalTest, ATruncatedOrForeignFileLeavesTheBook) {
@@ -330,10 +323,7 @@ TEST_F(AndroidBackupRefusalTest, ATruncatedOrForeignFileLeavesTheBook) {
 
     // A backup cut short: SQLite itself refuses it, so it is taken for a
     // backup of this edition, whose restore checks it and refuses it too.
-    EasyInitDataMake::shared().hooks().restoreBackupFile =
-        [this](const std::string& path, std::function<void(bool)> done) {
-            done(static_cast<bool>(stack.replaceStore(path)));
-        };
+    shell.restoreInto = &stack;
     const fs::path truncated = outside / "truncated.db";
     ASSERT_TRUE(newestBook().write(truncated));
     fs::resize_file(truncated, fs::file_size(truncated) * 3 / 4);

@@ -191,14 +191,9 @@ TEST_F(ChainTest, AStoppedMigrationIsNeverAnnouncedAsReady) {
     LocalizableXmlUtil::appLocalizableXmlFilePasing();
     for (bool afterRestore : {false, true}) {
         SCOPED_TRACE(afterRestore);
-        std::vector<std::string> calls;
-        auto& hooks = EasyInitDataMake::shared().hooks();
-        hooks.showLoading = [&] { calls.push_back("show"); };
-        hooks.hideLoading = [&] { calls.push_back("hide"); };
-        hooks.startApp = [&] { calls.push_back("startApp"); };
-        hooks.restoreCompletePopup = [&] { calls.push_back("closing"); };
-        hooks.confirm = [&](const std::string& message, const std::string&, const std::string&,
-                            std::function<void(int)>) { calls.push_back(message); };
+        std::vector<std::string>& calls = shell.calls;
+        calls.clear();
+        shell.asked.clear();
         auto& ctx = context();
         wipe(ctx, {"InOutCome", "Asset", "AssetGroup", "Category", "Etc", "Budget", "Property",
                    "Currency", "Memo"});
@@ -213,9 +208,11 @@ TEST_F(ChainTest, AStoppedMigrationIsNeverAnnouncedAsReady) {
             mbtest::pump(1);
         }
         std::vector<std::string> expected = {"show", "hide"};
-        if (afterRestore) expected.push_back("The file could not be restored.");
+        if (afterRestore) expected.push_back("ask");
         expected.push_back("startApp");
         EXPECT_EQ(calls, expected);
+        EXPECT_EQ(shell.asked, afterRestore ? std::vector<std::string>{"The file could not be restored."}
+                                            : std::vector<std::string>{});
         EXPECT_EQ(dataVersion(), "2192");
         ASSERT_TRUE(stack.myDB().exec("DROP TRIGGER refuse"));
     }
@@ -225,12 +222,7 @@ TEST_F(ChainTest, AStoppedMigrationIsNeverAnnouncedAsReady) {
 // and ends in the closing notice; a current one goes straight back to the
 // start routine.
 TEST_F(ChainTest, StartUpCheckCopiesMigratesAndCloses) {
-    std::vector<std::string> calls;
-    auto& hooks = EasyInitDataMake::shared().hooks();
-    hooks.showLoading = [&] { calls.push_back("show"); };
-    hooks.hideLoading = [&] { calls.push_back("hide"); };
-    hooks.startApp = [&] { calls.push_back("startApp"); };
-    hooks.restoreCompletePopup = [&] { calls.push_back("closing"); };
+    std::vector<std::string>& calls = shell.calls;
     mbtest::OldBook::write(context(), 2192);
 
     EasyInitDataMake::shared().versionCheckForMigration(false);
@@ -321,14 +313,9 @@ namespace {
 // program version; the headless updater is held for a second.
 TEST_F(ChainTest, MacroFeedRefreshRunsOncePerVersionInKorean) {
     auto& init = EasyInitDataMake::shared();
-    int started = 0;
-    std::weak_ptr<void> held;
-    init.hooks().startMacroFeedUpdate = [&]() -> std::shared_ptr<void> {
-        ++started;
-        auto updater = std::make_shared<int>(0);
-        held = updater;
-        return updater;
-    };
+    int& started = shell.feedUpdatesStarted;
+    const std::weak_ptr<void>& held = shell.feedUpdater;
+    shell.startsFeedUpdates = true;
     const std::string current = Config::appShortVersion();
     const struct {
         const char* locale;
@@ -362,14 +349,10 @@ TEST_F(ChainTest, AMakerThatEndsCancelsItsUpdaterHold) {
     home.setDevice(mbtest::pinnedDevice("ko_KR", "UTC"));
     Config::initSelf();
     Util::setUserDefaultStandard(EasyInitDataMake::kLastUpdateMacroVersion, fnd::DefaultsValue());
-    std::weak_ptr<void> held;
+    const std::weak_ptr<void>& held = shell.feedUpdater;
+    shell.startsFeedUpdates = true;
     {
         EasyInitDataMake maker;
-        maker.hooks().startMacroFeedUpdate = [&]() -> std::shared_ptr<void> {
-            auto updater = std::make_shared<int>(0);
-            held = updater;
-            return updater;
-        };
         maker.autoUpdateMacro();
         ASSERT_FALSE(held.expired());
     }

@@ -14,6 +14,7 @@
 #include "storage/CommonData.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreStack.h"
+#include "support/DataInitialisationShellStandIn.h"
 #include "support/MacroListsStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
@@ -30,13 +31,11 @@ class InterchangeTest : public ::testing::Test {
         Config::initSelf();
         StoreStack::setShared(&stack);
         resetShared();
-        EasyInitDataMake::shared().hooks() = {};
         EasyInitDataMake::shared().setAppType("");
         EasyInitDataMake::shared().setImportLimits({});
     }
     ~InterchangeTest() override {
         resetShared();
-        EasyInitDataMake::shared().hooks() = {};
         StoreStack::setShared(nullptr);
     }
     static void resetShared() {
@@ -64,6 +63,8 @@ class InterchangeTest : public ::testing::Test {
     mbtest::ManualClock clock;
     // The imports read no message macros: the cache's lists stay empty.
     mbtest::MacroListsStandIn macroLists;
+    // What the maker asks of the shell: recorded, each question answered "no".
+    mbtest::DataInitialisationShellStandIn shell;
     StoreStack stack;
 };
 

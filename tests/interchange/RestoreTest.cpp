@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "InterchangeFixture.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "interchange/MyDBCopyAndroid.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Installed.h"
 #include "platform/store/Context.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreSafetyCopy.h"
@@ -21,16 +23,7 @@ namespace {
 class RestoreTest : public InterchangeTest {
   protected:
     RestoreTest() {
-        auto& hooks = EasyInitDataMake::shared().hooks();
-        hooks.confirm = [this](const std::string& message, const std::string&,
-                               const std::string&, std::function<void(int)> answered) {
-            asked.push_back(message);
-            copiedBeforeTheAnswer = copiedBeforeTheAnswer || !fs::is_empty(PathUtil::documentTempDirectory());
-            answered(answer);
-        };
-        hooks.startApp = [this] { calls.push_back("startApp"); };
-        hooks.restoreCompletePopup = [this] { calls.push_back("closing"); };
-        hooks.clearRestorePending = [this] { calls.push_back("cleared"); };
+        asking.answer = 1;
         outside = fs::path(home.path().string() + "-outside");
         fs::create_directories(outside);
         fs::create_directories(PathUtil::documentTempDirectory());
@@ -56,13 +49,29 @@ class RestoreTest : public InterchangeTest {
     static bool settled() {
         return mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); });
     }
+    // The hand-computed book as the program's own inbox copy (Documents/Inbox).
+    fs::path inboxCopy() {
+        const fs::path inbox = PathUtil::document() / "Inbox" / "book.sqlite";
+        fs::create_directories(inbox.parent_path());
+        fs::copy_file(handedOver(), inbox);
+        return inbox;
+    }
     fs::path workingCopy(const fs::path& file) {
         return PathUtil::documentTempDirectory() / file.filename();
     }
 
-    int answer = 1;
-    bool copiedBeforeTheAnswer = false;
-    std::vector<std::string> asked, calls;
+    // Also tells whether anything was copied before a question was answered.
+    class AskingShell : public mbtest::DataInitialisationShellStandIn {
+      public:
+        bool copiedBeforeTheAnswer = false;
+        void confirm(const std::string& message, const std::string& no, const std::string& yes,
+                     std::function<void(int)> answered) override {
+            copiedBeforeTheAnswer =
+                copiedBeforeTheAnswer || !fs::is_empty(PathUtil::documentTempDirectory());
+            DataInitialisationShellStandIn::confirm(message, no, yes, std::move(answered));
+        }
+    };
+    AskingShell asking;
     fs::path outside;
 };
 
@@ -70,9 +79,9 @@ TEST_F(RestoreTest, ACrossPlatformFileReplacesTheBookAndTheOpenedFileStays) {
     ASSERT_TRUE(EasyInitDataMake::shared().makeFirstRunData(0));
     const fs::path file = handedOver();
     EasyInitDataMake::shared().restoreExternalFile(file.string());
-    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asking.asked.size(), 1u);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(calls, (std::vector<std::string>{"cleared", "closing"}));
+    EXPECT_EQ(asking.calls, (std::vector<std::string>{"ask", "show", "cleared", "closing"}));
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = 'R1'"), "1");
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZASSET WHERE ZNICNAME = 'Wallet'"), "1");
     EXPECT_EQ(dataVersion(), "2194");
@@ -85,19 +94,17 @@ TEST_F(RestoreTest, DecliningOrABadFileLeavesTheBook) {
     ASSERT_TRUE(EasyInitDataMake::shared().makeFirstRunData(0));
     const auto book = *fnd::FileUtil::readAll(PathUtil::dbFilePath());
     // Declined: the program's own inbox copy goes, the book stays.
-    const fs::path inbox = PathUtil::document() / "Inbox" / "book.sqlite";
-    fs::create_directories(inbox.parent_path());
-    fs::copy_file(handedOver(), inbox);
-    answer = 0;
+    const fs::path inbox = inboxCopy();
+    asking.answer = 0;
     EasyInitDataMake::shared().restoreExternalFile(inbox.string());
-    EXPECT_EQ(calls, (std::vector<std::string>{"cleared", "startApp"}));
+    EXPECT_EQ(asking.calls, (std::vector<std::string>{"ask", "hide", "cleared", "startApp"}));
     EXPECT_FALSE(fs::exists(inbox));
     EXPECT_FALSE(fs::exists(workingCopy(inbox)));
     EXPECT_EQ(*fnd::FileUtil::readAll(PathUtil::dbFilePath()), book);
 
     // A file of the layout without its transactions: refused with the notice.
-    answer = 1;
-    calls.clear();
+    asking.answer = 1;
+    asking.calls.clear();
     const fs::path broken = handedOver("broken");
     {
         auto db = store::Connection::open(broken, store::Connection::OpenMode::ReadWrite);
@@ -106,11 +113,36 @@ TEST_F(RestoreTest, DecliningOrABadFileLeavesTheBook) {
     mbtest::ExpectedErrorLog refused("EasyInitDataMake", "refused");
     EasyInitDataMake::shared().restoreExternalFile(broken.string());
     ASSERT_TRUE(settled());
-    ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked.back(), LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("popup_message40"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"cleared", "startApp"}));
+    ASSERT_EQ(asking.asked.size(), 3u);
+    EXPECT_EQ(asking.asked.back(), LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("popup_message40"));
+    EXPECT_EQ(asking.calls, (std::vector<std::string>{"ask", "show", "hide", "ask", "hide",
+                                                      "cleared", "startApp"}));
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZINOUTCOME"), "0");
     EXPECT_GT(scalar("SELECT COUNT(*) FROM ZCATEGORY"), 0);
+}
+
+// With no shell installed nothing is asked and nothing restored: the
+// handed-over file is declined unasked, a backup is not put in the book's
+// place, and each use writes the wiring fault.
+TEST_F(RestoreTest, WithNoShellInstalledTheRestoreIsCancelledAndTheFaultWritten) {
+    ASSERT_TRUE(EasyInitDataMake::shared().makeFirstRunData(0));
+    const auto book = *fnd::FileUtil::readAll(PathUtil::dbFilePath());
+    const fs::path inbox = inboxCopy();
+    NoDataInitialisationShell none;
+    fnd::Installed<DataInitialisationShell>::Scope nothing(none);
+    std::optional<bool> restored;
+    {
+        mbtest::ExpectedErrorLog uninstalled("services", "DataInitialisationShell");
+        EasyInitDataMake::shared().restoreExternalFile(inbox.string());
+        ASSERT_TRUE(settled());
+        none.restoreBackupFile(PathUtil::dbFilePath().string(), [&](bool ok) { restored = ok; });
+        EXPECT_EQ(none.startMacroFeedUpdate(), nullptr);
+    }
+    EXPECT_TRUE(asking.asked.empty());
+    EXPECT_EQ(restored, std::optional<bool>(false));
+    EXPECT_FALSE(fs::exists(inbox));
+    EXPECT_FALSE(fs::exists(workingCopy(inbox)));
+    EXPECT_EQ(*fnd::FileUtil::readAll(PathUtil::dbFilePath()), book);
 }
 
 // The book's own store or a safety copy opened as a backup: whatever the
@@ -123,18 +155,15 @@ TEST_F(RestoreTest, TheBookAndItsSafetyCopiesStayWhateverTheAnswer) {
     ASSERT_GT(count, 0);
     ASSERT_TRUE(StoreSafetyCopy::make(PathUtil::dbFilePath(), "safety.ztbak"));
     const fs::path safety = PathUtil::documentInternalDataFolder() / "safety.ztbak";
-    EasyInitDataMake::shared().hooks().restoreBackupFile =
-        [this](const std::string& path, std::function<void(bool)> done) {
-            done(static_cast<bool>(stack.replaceStore(path)));
-        };
+    asking.restoreInto = &stack;
     for (const fs::path& file : {PathUtil::dbFilePath(), safety}) {
         for (int a : {0, 1}) {
             SCOPED_TRACE(file.filename().string() + (a ? " yes" : " no"));
-            answer = a;
-            copiedBeforeTheAnswer = false;
+            asking.answer = a;
+            asking.copiedBeforeTheAnswer = false;
             EasyInitDataMake::shared().restoreExternalFile(file.string());
             ASSERT_TRUE(settled());
-            EXPECT_FALSE(copiedBeforeTheAnswer);
+            EXPECT_FALSE(asking.copiedBeforeTheAnswer);
             EXPECT_TRUE(fs::exists(file));
             EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), count);
             EXPECT_TRUE(fs::is_empty(PathUtil::documentTempDirectory()));
