@@ -117,6 +117,13 @@ TEST_F(CloudWiringTest, ActivationRemovesOldLogsAndFetchesTheNoticeAndTheDeviceH
 TEST_F(CloudWiringTest, TheShellsSignOutGoesThroughTheCloudClient) {
     signIn();
     launchAndActivate();
+    // The sync the start began ends first: its toast would cover the sign-out's.
+    ASSERT_TRUE(mbtest::runUntil(
+        [&] {
+            mbtest::pump(0.2);
+            return SyncCore::sharedSyncCore().syncAllCount() == 0 && !CommonView::isSpinning();
+        },
+        20));
     const fs::path userFolder = PathUtil::dbFileDirectoryPath();
     ASSERT_TRUE(fs::exists(userFolder));
     int welcomes = 0;
@@ -416,13 +423,23 @@ TEST_F(CloudBooksTest, ASyncedChangeReloadsTheOpenRecordsTabOnceWithTheCacheUpTo
         ++reloads;
         cacheKnewTheAccount = cacheKnewTheAccount && CommonData::assetByUid("A-trip") != nullptr;
     });
+    // A sync the start left running would end first and stamp its time, so
+    // this one starts once none runs, and has ended when the other device's
+    // record is in.
+    ASSERT_TRUE(mbtest::runUntil(
+        [&] {
+            mbtest::pump(0.2);
+            return SyncCore::sharedSyncCore().syncAllCount() == 0 && !CommonView::isSpinning();
+        },
+        20));
     CloudService::current().syncAll();
     const bool ended = mbtest::runUntil(
         [&] {
             mbtest::pump(0.2);
             const auto last = CurrentUser::lastDateSyncAll();
             return last && last->timeIntervalSince1970() >= now.timeIntervalSince1970() &&
-                   !CommonView::isSpinning();
+                   !CommonView::isSpinning() && SyncCore::sharedSyncCore().syncAllCount() == 0 &&
+                   memoOf("T-trip") != "<none>";
         },
         20);
     mbtest::pump(0.5);  // the end of the sync reloads the cache and the other tabs
