@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
 #include "backup/BackupUtil.h"
