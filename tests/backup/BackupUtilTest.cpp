@@ -1,7 +1,7 @@
 #include <sqlite3.h>
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "BackupTestKit.h"
@@ -107,32 +107,51 @@ TEST_F(BackupTest, TheAmountRepairIsSavedBeforeTheCopy) {
 
 TEST_F(BackupTest, ABackupTakenWhileTheProgramSavesIsConsistent) {
     const fs::path store = storePath();
-    std::atomic<bool> stop{false};
+    // Each backup starts as a burst of saves starts on another connection,
+    // so the copy races the saves: a writer that never paused would take
+    // the lock back at once and starve every reader (the rollback journal's
+    // locks allow it), and the copy would fail as locked, which says
+    // nothing of the copy.
+    constexpr int kSavesPerBurst = 20;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int bursts = 0;
+    bool stop = false;
     std::thread writer([&] {
         sqlite3* db = nullptr;
         sqlite3_open(store.c_str(), &db);
         sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS ZLOAD(x BLOB)", nullptr, nullptr, nullptr);
-        // One save after another, with the moment between two that a
-        // program leaves: a writer that takes the lock back at once starves
-        // every reader (the rollback journal's locks allow it), and the copy
-        // then fails as locked, which says nothing of the copy.
-        while (!stop) {
-            sqlite3_exec(db, "BEGIN; INSERT INTO ZLOAD VALUES(randomblob(8000)); INSERT INTO ZLOAD VALUES(randomblob(8000)); COMMIT;",
-                         nullptr, nullptr, nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int done = 0;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return stop || bursts > done; });
+                if (stop) break;
+                done = bursts;
+            }
+            for (int save = 0; save < kSavesPerBurst; ++save)
+                sqlite3_exec(db, "BEGIN; INSERT INTO ZLOAD VALUES(randomblob(8000)); INSERT INTO ZLOAD VALUES(randomblob(8000)); COMMIT;",
+                             nullptr, nullptr, nullptr);
         }
         sqlite3_close(db);
     });
+    auto tell = [&](auto change) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            change();
+        }
+        changed.notify_one();
+    };
     // The amount repair's reads may meet the writer's lock and skip a round;
     // the copy must still be whole.
     mbtest::ExpectedErrorLog busy("BaseRepository", "locked");
     bool allOk = true;
     for (int i = 0; i < 10 && allOk; ++i) {
+        tell([&] { ++bursts; });
         const fs::path target = PathUtil::documentInternalDataFolder() / ("busy" + std::to_string(i) + ".ztbak");
         allOk = BackupUtil().backupDB(target) && passesIntegrityCheck(target);
     }
-    stop = true;
+    tell([&] { stop = true; });
     writer.join();
     EXPECT_TRUE(allOk);
 }

@@ -6,11 +6,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
@@ -25,17 +23,6 @@ Error fileError(std::string message) {
 }
 
 const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
-
-// Tries again every millisecond until the deadline: a connection that saves
-// one change after another leaves the file free only for moments between
-// its commits, which SQLite's own handler, whose sleeps grow to 100 ms,
-// mostly misses.
-int retryUntil(void* deadline, int) {
-    using Clock = std::chrono::steady_clock;
-    if (Clock::now() >= *static_cast<const Clock::time_point*>(deadline)) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return 1;
-}
 
 bool syncPath(const fs::path& path, bool directory) {
     int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
@@ -358,11 +345,10 @@ Result<fs::path> StoreFile::stage(const fs::path& target, const fs::path& candid
 }
 
 Result<void> StoreFile::copyCommitted(const fs::path& from, const fs::path& to) {
-    // Saves of the program hold the file for a moment; wait for them.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto source = Connection::open(from, Connection::OpenMode::ReadOnly);
     if (!source) return source.error();
-    sqlite3_busy_handler(source->handle(), retryUntil, &deadline);
+    // Saves of the program hold the file for a moment; wait for them.
+    sqlite3_busy_timeout(source->handle(), 10000);
     if (auto begun = source->exec("BEGIN"); !begun) return begun;
     Result<void> r;
     {
