@@ -142,10 +142,10 @@ RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
         at = end + 1;
     }
     file.digest_ = RecoveryJournal::digestOf(*bytes);
-    file.text_ = fnd::TextFile::decode(*bytes, encodingForFileName(fileName));
-    // The bytes are in the decoded lines now.
-    bytes.reset();
-    file.readLines(order);
+    file.bytes_ = std::move(*bytes);
+    file.text_ = fnd::TextFile::scan(file.bytes_, encodingForFileName(fileName), file.spans_);
+    file.order_ = order;
+    file.readLines();
     return file;
 }
 
@@ -163,48 +163,85 @@ std::string RecoveryFile::refusalText() const {
     return {};
 }
 
-void RecoveryFile::readLines(DateOrder order) {
+std::string_view RecoveryFile::rawLine(std::size_t fileLine) const {
+    const fnd::TextFile::Span span = spans_[fileLine];
+    return std::string_view(bytes_).substr(span.offset, span.size);
+}
+
+std::string RecoveryFile::textOf(std::size_t fileLine, fnd::TextFile::Decoder& decoder) const {
+    return RecoveryLineReader::withoutQuotes(decoder(rawLine(fileLine)));
+}
+
+RecoveryFile::LineRead RecoveryFile::readLine(std::size_t fileLine, fnd::TextFile::Decoder& decoder,
+                                              Currencies& currencies, RecoveryData& line) const {
+    std::string text = textOf(fileLine, decoder);
+    const auto cells = RecoveryLineReader::cells(text);
+    if (!RecoveryLineReader::isDataLine(text, cells.size())) return LineRead::NotData;
+    std::optional<RecoveryLineReader::DateCell> date;
+    if (cells.size() >= kReadableCells) date = RecoveryLineReader::readDate(cells[kColDate], order_);
+    if (!date) return LineRead::Unreadable;
+    line.recoverStrOrg = std::move(text);
+    line.fileLine = fileLine;
+    line.fileName = fileName_;
+    line.recoveryFileEncoding = text_->encoding();
+    line.date = date->date;
+    if (line.date) {
+        line.intDate = DateHelper::intDefault(*line.date);
+    } else {
+        setProblem(line, "1", fnd::format("%@ : %@", date->shownText, xmlText("popup_message35")));
+    }
+    line.content = cells[kColContent];
+    if (cells.size() > kColMemo) line.memo = cells[kColMemo];
+    readBook(line, cells, currencies);
+    return LineRead::Listed;
+}
+
+void RecoveryFile::readLines() {
+    fnd::TextFile::Decoder decoder(text_->encoding());
     Currencies currencies;
     std::shared_ptr<const RecoveryData::Problem> lastProblem;
-    // Only the lines' bytes are kept past the reading; each decoded text
-    // goes once its line is read.
-    auto raw = text_->takeLines();
-    rawLines_.reserve(raw.size());
-    for (auto& line : raw) rawLines_.push_back(std::move(line.raw));
-    for (size_t i = 1; i < raw.size(); ++i) {
-        const std::string text = RecoveryLineReader::withoutQuotes(std::exchange(raw[i].text, {}));
-        const auto cells = RecoveryLineReader::cells(text);
-        if (!RecoveryLineReader::isDataLine(text, cells.size())) continue;
-        std::optional<RecoveryLineReader::DateCell> date;
-        if (cells.size() >= kReadableCells) date = RecoveryLineReader::readDate(cells[kColDate], order);
-        if (!date) {
+    for (std::size_t i = 1; i < spans_.size(); ++i) {
+        RecoveryData line;
+        const LineRead read = readLine(i, decoder, currencies, line);
+        if (read == LineRead::NotData) continue;
+        if (read == LineRead::Unreadable) {
             // This line and the ones after it stay in the file untouched.
             failedLine_ = i + 1;
             fnd::Log::warning(kRecoveryTag, fnd::format("exception : line %ld cannot be read",
                                                       static_cast<long>(failedLine_)));
             return;
         }
-        auto line = std::make_shared<RecoveryData>();
-        line->recoverStrOrg = text;
-        line->fileLine = i;
-        line->fileName = fileName_;
-        line->recoveryFileEncoding = text_->encoding();
-        line->date = date->date;
-        if (line->date) {
-            line->intDate = DateHelper::intDefault(*line->date);
-        } else {
-            setProblem(*line, "1", fnd::format("%@ : %@", date->shownText, xmlText("popup_message35")));
-        }
-        line->content = cells[kColContent];
-        if (cells.size() > kColMemo) line->memo = cells[kColMemo];
-        readBook(*line, cells, currencies);
         // Lines in a row with the same problem (a file naming an account
         // the book lacks on every line) share its one copy.
-        if (line->menuItem && lastProblem && sameProblem(*line->menuItem, *lastProblem))
-            line->menuItem = lastProblem;
-        lastProblem = line->menuItem;
-        lines_.push_back(std::move(line));
+        if (line.menuItem && lastProblem && sameProblem(*line.menuItem, *lastProblem))
+            line.menuItem = lastProblem;
+        lastProblem = line.menuItem;
+        listed_.push_back({static_cast<std::uint32_t>(i), line.doTypeInt, std::move(line.menuItem)});
     }
+}
+
+RecoveryFile::Line RecoveryFile::lineOf(std::size_t index, fnd::TextFile::Decoder& decoder,
+                                        Currencies& currencies) const {
+    auto line = std::make_shared<RecoveryData>();
+    if (readLine(listed_[index].fileLine, decoder, currencies, *line) != LineRead::Listed) return nullptr;
+    return line;
+}
+
+RecoveryFile::Line RecoveryFile::line(std::size_t index) const {
+    if (index >= listed_.size()) return nullptr;
+    fnd::TextFile::Decoder decoder(text_->encoding());
+    Currencies currencies;
+    return lineOf(index, decoder, currencies);
+}
+
+std::string RecoveryFile::shownLine(std::size_t index) const {
+    if (index >= listed_.size()) return {};
+    fnd::TextFile::Decoder decoder(text_->encoding());
+    return fnd::text::replaceOccurrences(textOf(listed_[index].fileLine, decoder), "\t", " | ");
+}
+
+const RecoveryData::Problem* RecoveryFile::problem(std::size_t index) const {
+    return index < listed_.size() ? listed_[index].problem.get() : nullptr;
 }
 
 void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& cells,
@@ -301,16 +338,18 @@ int mainDigits() {
 // instead of a pass over the file.
 class RecoveryFile::IncomingLegs {
   public:
-    explicit IncomingLegs(const std::vector<Line>& lines) : digits_(mainDigits()) {
-        for (const auto& line : lines)
-            if (line->doTypeInt == RecoveryData::kTransferIn)
-                first_.emplace(keyOf(*line, line->assetUid, line->categoryUid), line.get());
+    IncomingLegs() : digits_(mainDigits()) {}
+
+    // Lines are added in file order; a later one with the same key is not kept.
+    void add(const RecoveryData& in) {
+        first_.emplace(keyOf(in, in.assetUid, in.categoryUid), in.amountAccount);
     }
 
-    // The first incoming line matching the outgoing one, or nullptr.
-    const RecoveryData* firstFor(const RecoveryData& out) const {
+    // The account amount text of the first incoming line matching the
+    // outgoing one, or nullptr.
+    const std::string* firstFor(const RecoveryData& out) const {
         auto it = first_.find(keyOf(out, out.categoryUid, out.assetUid));
-        return it == first_.end() ? nullptr : it->second;
+        return it == first_.end() ? nullptr : &it->second;
     }
 
   private:
@@ -337,7 +376,7 @@ class RecoveryFile::IncomingLegs {
     }
 
     int digits_;
-    std::unordered_map<Key, const RecoveryData*, KeyHash> first_;
+    std::unordered_map<Key, std::string, KeyHash> first_;
 };
 
 namespace {
@@ -353,8 +392,7 @@ std::string currencyIsoOfAccount(RecoveryFile::Currencies& currencies, const std
 // line for it, else the amount in the currency the receiving account keeps.
 std::optional<double> incomingAccountAmount(const RecoveryData& out, const RecoveryFile::IncomingLegs& legs,
                                             RecoveryFile::Currencies& currencies) {
-    if (const RecoveryData* in = legs.firstFor(out); in && !in->amountAccount.empty())
-        return amountValue(in->amountAccount);
+    if (const std::string* in = legs.firstFor(out); in && !in->empty()) return amountValue(*in);
     const std::string receiving = currencyIsoOfAccount(currencies, out.categoryUid);
     if (receiving.empty()) return std::nullopt;
     if (receiving == mainIso()) return amountValue(out.amount);
@@ -398,17 +436,27 @@ RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currenci
 }
 
 store::Result<std::unique_ptr<RecoveryFile::Save>> RecoveryFile::Save::begin(RecoveryFile& file) {
+    if (!file.text_) return std::unique_ptr<Save>();
+    // Each line without a problem when it was read is read again, as the
+    // book stands now; the incoming transfer lines give their amounts.
     Currencies currencies;
+    fnd::TextFile::Decoder decoder(file.text_->encoding());
+    auto legs = std::make_unique<IncomingLegs>();
     std::vector<std::size_t> savable;
-    std::vector<const RecoveryData*> kept;
-    for (std::size_t i = 0; i < file.lines_.size(); ++i) {
-        if (RecoveryFile::savable(*file.lines_[i], currencies))
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < file.listed_.size(); ++i) {
+        const Listed& listed = file.listed_[i];
+        const bool incoming = listed.type == RecoveryData::kTransferIn;
+        Line line = !listed.problem || incoming ? file.lineOf(i, decoder, currencies) : nullptr;
+        if (line && incoming) legs->add(*line);
+        if (line && !listed.problem && RecoveryFile::savable(*line, currencies))
             savable.push_back(i);
         else
-            kept.push_back(file.lines_[i].get());
+            kept.push_back(i);
     }
     if (savable.empty()) return std::unique_ptr<Save>();
-    std::unique_ptr<Save> save(new Save(file, std::move(savable), file.text_->join(file.keptLines(kept))));
+    std::unique_ptr<Save> save(
+        new Save(file, std::move(savable), file.text_->join(file.keptLines(kept)), std::move(legs)));
     // The rewrite is staged before the save, under the uid of the save's
     // first record: a process that ends after the commit has it finished
     // by the next read, one that ends before has it dropped.
@@ -425,13 +473,15 @@ store::Result<std::unique_ptr<RecoveryFile::Save>> RecoveryFile::Save::begin(Rec
     return save;
 }
 
-RecoveryFile::Save::Save(RecoveryFile& file, std::vector<std::size_t> savable, std::string newBytes)
+RecoveryFile::Save::Save(RecoveryFile& file, std::vector<std::size_t> savable, std::string newBytes,
+                         std::unique_ptr<IncomingLegs> legs)
     : file_(file),
       savable_(std::move(savable)),
       newBytes_(std::move(newBytes)),
       firstUid_(BaseRepository::newUid()),
       currencies_(std::make_unique<Currencies>()),
-      legs_(std::make_unique<IncomingLegs>(file.lines_)) {}
+      decoder_(std::make_unique<fnd::TextFile::Decoder>(file.text_->encoding())),
+      legs_(std::move(legs)) {}
 
 RecoveryFile::Save::~Save() {
     cancel();
@@ -443,7 +493,13 @@ store::Result<bool> RecoveryFile::Save::step() {
     // records, not the whole file's.
     std::vector<RecordDraft> batch;
     for (; next_ < savable_.size() && batch.size() < kSaveBatch; ++next_) {
-        batch.push_back(file_.draftOf(*file_.lines_[savable_[next_]], *currencies_, *legs_));
+        RecoveryData line;
+        if (file_.readLine(file_.listed_[savable_[next_]].fileLine, *decoder_, *currencies_, line) !=
+            LineRead::Listed) {
+            cancel();
+            return store::Error::make(store::Error::Kind::Invalid, "a line of the file could not be read again");
+        }
+        batch.push_back(file_.draftOf(line, *currencies_, *legs_));
         if (next_ == 0) batch.back().uid = firstUid_;
     }
     if (auto written = batches_->write(batch); !written) {
@@ -501,25 +557,23 @@ store::Result<int> RecoveryFile::saveAll(const SaveProgress& goOn) {
 }
 
 bool RecoveryFile::removeLine(std::size_t index) {
-    if (index >= lines_.size()) return false;
-    std::vector<const RecoveryData*> kept;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (i != index) kept.push_back(lines_[i].get());
+    if (index >= listed_.size()) return false;
+    std::vector<std::size_t> kept;
+    for (size_t i = 0; i < listed_.size(); ++i)
+        if (i != index) kept.push_back(i);
     return rewrite(kept);
 }
 
-std::vector<std::string_view> RecoveryFile::keptLines(
-    const std::vector<const RecoveryData*>& kept) const {
-    const auto& raw = rawLines_;
+std::vector<std::string_view> RecoveryFile::keptLines(const std::vector<std::size_t>& kept) const {
     std::vector<std::string_view> out;
-    out.push_back(raw.front());
-    for (const auto* line : kept) out.push_back(raw[line->fileLine]);
+    out.push_back(rawLine(0));
+    for (const std::size_t index : kept) out.push_back(rawLine(listed_[index].fileLine));
     if (failedLine_ > 0)
-        for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i]);
+        for (size_t i = failedLine_ - 1; i < spans_.size(); ++i) out.push_back(rawLine(i));
     return out;
 }
 
-bool RecoveryFile::rewrite(const std::vector<const RecoveryData*>& kept) const {
+bool RecoveryFile::rewrite(const std::vector<std::size_t>& kept) const {
     if (!text_) return false;
     return text_->write(path_, keptLines(kept));
 }

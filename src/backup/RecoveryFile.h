@@ -19,7 +19,9 @@
 // A tab-separated import file of the documents folder, read against the
 // book: its header, its data lines with their first problems, and the
 // lines after one the reader could not read, which every rewrite keeps
-// byte for byte. Main thread only.
+// byte for byte. It keeps the file's bytes and each listed line's place and
+// problem; a line's whole reading is made again when it is asked for, so a
+// large file's list holds a few bytes a line. Main thread only.
 class RecoveryFile {
   public:
     using Line = std::shared_ptr<RecoveryData>;
@@ -48,7 +50,12 @@ class RecoveryFile {
     // Why a file that exists was not read, and the text that tells it.
     Refusal refusal() const { return refusal_; }
     std::string refusalText() const;
-    const std::vector<Line>& lines() const { return lines_; }
+    // The listed lines: how many, one read again against the book, the one
+    // as the list shows it (tabs as " | ") and its problem when read.
+    std::size_t size() const { return listed_.size(); }
+    Line line(std::size_t index) const;
+    std::string shownLine(std::size_t index) const;
+    const RecoveryData::Problem* problem(std::size_t index) const;
     // The 1-based line of the file where reading stopped (0: read to the end).
     std::size_t failedLine() const { return failedLine_; }
 
@@ -87,12 +94,14 @@ class RecoveryFile {
         std::size_t total() const { return savable_.size(); }
 
       private:
-        Save(RecoveryFile& file, std::vector<std::size_t> savable, std::string newBytes);
+        Save(RecoveryFile& file, std::vector<std::size_t> savable, std::string newBytes,
+             std::unique_ptr<IncomingLegs> legs);
         RecoveryFile& file_;
-        std::vector<std::size_t> savable_;  // indexes of the lines to save
+        std::vector<std::size_t> savable_;  // indexes of the listed lines to save
         std::string newBytes_;              // the file after the save
         std::string firstUid_;
         std::unique_ptr<Currencies> currencies_;
+        std::unique_ptr<fnd::TextFile::Decoder> decoder_;
         std::unique_ptr<IncomingLegs> legs_;
         std::unique_ptr<RecordWriter::Batches> batches_;
         std::size_t next_ = 0;
@@ -101,21 +110,38 @@ class RecoveryFile {
     bool removeLine(std::size_t index);
 
   private:
+    // A listed line: where it stands in the file, its type, its problem.
+    struct Listed {
+        std::uint32_t fileLine = 0;
+        int type = RecoveryData::kUnknownType;
+        std::shared_ptr<const RecoveryData::Problem> problem;
+    };
+    enum class LineRead { Listed, NotData, Unreadable };
+
     static bool savable(const RecoveryData& line, Currencies& currencies);
     RecordDraft draftOf(const RecoveryData& line, Currencies& currencies, const IncomingLegs& legs) const;
-    void readLines(DateOrder order);
+    std::string_view rawLine(std::size_t fileLine) const;
+    std::string textOf(std::size_t fileLine, fnd::TextFile::Decoder& decoder) const;
+    // The one reading of file line `fileLine` (0 is the header).
+    LineRead readLine(std::size_t fileLine, fnd::TextFile::Decoder& decoder, Currencies& currencies,
+                      RecoveryData& line) const;
+    Line lineOf(std::size_t index, fnd::TextFile::Decoder& decoder, Currencies& currencies) const;
+    void readLines();
     void readBook(RecoveryData& line, const std::vector<std::string>& cells,
                   Currencies& currencies) const;
     // The header, the kept listed lines and the unread tail, written over
     // the file.
-    bool rewrite(const std::vector<const RecoveryData*>& kept) const;
-    std::vector<std::string_view> keptLines(const std::vector<const RecoveryData*>& kept) const;
+    // `kept` are indexes of listed lines.
+    bool rewrite(const std::vector<std::size_t>& kept) const;
+    std::vector<std::string_view> keptLines(const std::vector<std::size_t>& kept) const;
 
     std::string fileName_;
     std::filesystem::path path_;
-    std::optional<fnd::TextFile> text_;  // its encoding; the lines are in rawLines_
-    std::vector<std::string> rawLines_;  // every line's bytes, as the file holds them
-    std::vector<Line> lines_;
+    DateOrder order_ = DateOrder::Unknown;
+    std::optional<fnd::TextFile> text_;  // its encoding and mark; no lines decoded
+    std::string bytes_;                  // the file as read
+    std::vector<fnd::TextFile::Span> spans_;  // every line's bytes in bytes_
+    std::vector<Listed> listed_;
     std::size_t failedLine_ = 0;
     std::size_t longLine_ = 0;  // the 1-based line past kMaxLineBytes
     Refusal refusal_ = Refusal::None;

@@ -7,7 +7,6 @@
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Text.h"
 #include "platform/ui/BarItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -127,7 +126,7 @@ void RecoverFromFile::getData() {
     if (save_) return;
     file_ = RecoveryFile::read(fileNameStr_, recoveryDateFormat_);
     CommonView::HideLoadingWaiting();
-    setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.lines().size())));
+    setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.size())));
     if (table_) table_->reloadData();
     if (file_.refusal() != RecoveryFile::Refusal::None)
         CommonView::ShowToastView(file_.refusalText());
@@ -228,16 +227,17 @@ void RecoverFromFile::endSave() {
 }
 
 void RecoverFromFile::goAdd(std::size_t n) {
-    if (n >= file_.lines().size()) return;
+    auto line = file_.line(n);
+    if (!line) return;
     using namespace mb::entry;
     EntryOpening opening(Mode::ImportedLine, mb::RecordKind::Expense, Back::ImportLine, nullptr);
-    opening.importedLine = file_.lines()[n];
+    opening.importedLine = std::move(line);
     moneyInput_ = Navigator::current().makeEntry(opening);
     if (auto nav = navigationController(); nav && moneyInput_) nav->pushViewController(moneyInput_, true);
 }
 
 int RecoverFromFile::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(file_.lines().size());
+    return static_cast<int>(file_.size());
 }
 
 std::optional<double> RecoverFromFile::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
@@ -247,38 +247,39 @@ std::optional<double> RecoverFromFile::heightForRowAtIndexPath(ui::TableView&, u
 std::shared_ptr<ui::TableViewCell> RecoverFromFile::cellForRowAtIndexPath(ui::TableView& table,
                                                                           ui::IndexPath path) {
     auto cell = std::static_pointer_cast<RecoveryLineCell>(table.dequeueReusableCell(kRecoverCellId, path));
-    const auto& line = *file_.lines()[static_cast<size_t>(path.row)];
-    cell->show(fnd::text::replaceOccurrences(line.recoverStrOrg, "\t", " | "),
-               line.menuItem ? line.menuItem->text : std::string());
+    // Only the rows in sight are made: each reads its line from the file.
+    const auto row = static_cast<size_t>(path.row);
+    const RecoveryData::Problem* problem = file_.problem(row);
+    cell->show(file_.shownLine(row), problem ? problem->text : std::string());
     cell->setBackgroundColor(AppTheme::base());
     return cell;
 }
 
 void RecoverFromFile::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath path) {
-    if (path.row < 0 || static_cast<size_t>(path.row) >= file_.lines().size()) return;
+    if (path.row < 0 || static_cast<size_t>(path.row) >= file_.size()) return;
     if (!file_.removeLine(static_cast<size_t>(path.row)))
         CommonView::ShowToastView(xmlText("inout_save_fail"));
     getData();
 }
 
 void RecoverFromFile::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-    if (path.row < 0 || static_cast<size_t>(path.row) >= file_.lines().size()) return;
+    if (path.row < 0 || static_cast<size_t>(path.row) >= file_.size()) return;
     selectedIndex_ = static_cast<size_t>(path.row);
-    const RecoveryData& line = *file_.lines()[selectedIndex_];
-    const std::string code = line.menuItem ? line.menuItem->menuId : std::string();
+    const RecoveryData::Problem* problem = file_.problem(selectedIndex_);
+    const std::string code = problem ? problem->menuId : std::string();
     if (code.empty() || code == "2") {
         table.deselectRowAtIndexPath(path, true);
         goAdd(selectedIndex_);
     } else if (code == "1") {
-        dateOrderSheet(line.menuItem->text);
+        dateOrderSheet(problem->text);
     } else if (code == "6") {
         // Only another file can mend an amount past the bound.
         table.deselectRowAtIndexPath(path, true);
-        CommonView::ShowToastView(line.menuItem->text);
+        CommonView::ShowToastView(problem->text);
     } else if (code == "9") {
-        askAddCurrency(line.menuItem->arraySubMenu.empty() ? std::string() : line.menuItem->arraySubMenu[0]);
+        askAddCurrency(problem->arraySubMenu.empty() ? std::string() : problem->arraySubMenu[0]);
     } else {
-        fixSheet(line);
+        fixSheet(*problem);
     }
 }
 
@@ -314,8 +315,8 @@ void RecoverFromFile::push(std::shared_ptr<ui::ViewController> screen, double de
     });
 }
 
-void RecoverFromFile::fixSheet(const RecoveryData& line) {
-    const auto problem = *line.menuItem;
+void RecoverFromFile::fixSheet(const RecoveryData::Problem& shown) {
+    const RecoveryData::Problem problem = shown;
     const std::string name = problem.arraySubMenu.empty() ? std::string() : problem.arraySubMenu[0];
     const bool expense = problem.arraySubMenu.size() > 1 && problem.arraySubMenu[1] == "1";
     std::string listTitle;

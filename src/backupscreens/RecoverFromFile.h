@@ -33,7 +33,6 @@ class RecoverFromFile : public BaseViewController,
     static std::shared_ptr<RecoverFromFile> initRecoverFromFile(std::string fileName);
 
     const std::string& fileNameStr() const { return fileNameStr_; }
-    const std::vector<RecoveryFile::Line>& lines() const { return file_.lines(); }
     DateOrder recoveryDateFormat() const { return recoveryDateFormat_; }
     void setRecoveryDateFormat(DateOrder order) { recoveryDateFormat_ = order; }
     const std::shared_ptr<ui::TableView>& tableView() const { return table_; }
@@ -66,7 +65,7 @@ class RecoverFromFile : public BaseViewController,
 
   private:
     void dateOrderSheet(const std::string& message);
-    void fixSheet(const RecoveryData& line);
+    void fixSheet(const RecoveryData::Problem& problem);
     void askAddCurrency(const std::string& iso);
     void push(std::shared_ptr<ui::ViewController> screen, double delay);
     void saveNextBatch();

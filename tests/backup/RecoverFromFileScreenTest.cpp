@@ -12,6 +12,7 @@
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/TextFile.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewQuery.h"
 #include "storage/Asset.h"
@@ -119,6 +120,36 @@ TEST_F(RecoverFromFileScreenTest, ChoosingTheDateOrderReadsTheFileAgain) {
     tap(text("save_short_text"));
     mbtest::pump(1);
     EXPECT_EQ(recordsNamed("day first"), 1);
+}
+
+// The list of a large file makes only the rows in sight, each read from its
+// place in the file: a far row of a UTF-16 file shows its own line and
+// problem, and opens its own line.
+TEST_F(RecoverFromFileScreenTest, AFarRowOfALargeFileShowsAndOpensItsOwnLine) {
+    const int lines = 2000;
+    std::string file = header;
+    for (int i = 0; i < lines; ++i)
+        file += line("01/03/2024", account, category, "먼 줄 " + std::to_string(i), "3", "Expenses");
+    const std::string last = line("01/03/2024", "Nowhere", category, "먼 끝", "4", "Expenses");
+    file += last;
+    const fnd::TextFile utf16 = fnd::TextFile::decode("\xFF\xFE", fnd::TextFile::Encoding::Utf16LE);
+    put("\xFF\xFE" + utf16.encode(file));
+    openFile();
+    auto screen = top<RecoverFromFile>();
+    EXPECT_TRUE(shows(strings("New Entry") + "(2001)")) << screenText();
+    EXPECT_FALSE(shows(row(last))) << screenText();
+    screen->tableView()->scrollToRowAtIndexPath({0, lines}, ui::TableViewScrollPosition::Bottom, false);
+    mbtest::pump(0);
+    EXPECT_TRUE(shows(row(last))) << screenText();
+    EXPECT_TRUE(shows(fnd::text::replaceOccurrences(text("popup_message37"), "$", "Nowhere"))) << screenText();
+    EXPECT_FALSE(shows(row(line("01/03/2024", account, category, "먼 줄 0", "3", "Expenses")))) << screenText();
+    const std::string far = line("01/03/2024", account, category, "먼 줄 1999", "3", "Expenses");
+    ASSERT_TRUE(shows(row(far))) << screenText();
+    tap(row(far));
+    mbtest::pump(1);
+    auto entry = top<MoneyInputViewCon>();
+    ASSERT_TRUE(entry) << screenText();
+    EXPECT_EQ(entry->controls().content->text(), "먼 줄 1999");
 }
 
 // A large file is saved a batch at a time: the screen tells how far it is,

@@ -57,8 +57,8 @@ class RecoveryImportTest : public storagetest::RecordBookTest {
         return scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZISDEL = 0 AND " + where);
     }
     static std::string problemOf(const RecoveryFile& f, size_t i) {
-        const auto& line = *f.lines().at(i);
-        return line.menuItem ? line.menuItem->menuId : "";
+        const RecoveryData::Problem* problem = f.problem(i);
+        return problem ? problem->menuId : "";
     }
 };
 
@@ -81,9 +81,9 @@ TEST_F(RecoveryImportTest, EachEncodingIsReadAndRewrittenInItsOwnForm) {
         SCOPED_TRACE(c.name);
         const auto path = put(c.name, encoded(text, c.encoding, c.bom));
         auto file = RecoveryFile::read(c.name, Order::MMddyyyy);
-        ASSERT_EQ(file.lines().size(), 2u);
-        EXPECT_EQ(file.lines()[0]->content, "점심 김밥");
-        EXPECT_EQ(file.lines()[0]->recoveryFileEncoding, c.encoding);
+        ASSERT_EQ(file.size(), 2u);
+        EXPECT_EQ(file.line(0)->content, "점심 김밥");
+        EXPECT_EQ(file.line(0)->recoveryFileEncoding, c.encoding);
         auto result = file.saveAll();
         ASSERT_TRUE(result) << result.error().message;
         EXPECT_EQ(*result, 1);
@@ -142,10 +142,10 @@ TEST_F(RecoveryImportTest, UnderAnUnknownOrderEveryDateAsksForTheOrder) {
     putText("orders.tsv", std::string(kHeader) + "\n2024.03.15\tWallet\tFood\t\ta\t1\tExpenses\t\n"
                                                  "15.03.2024\tWallet\tFood\t\tb\t1\tExpenses\t");
     auto unknown = RecoveryFile::read("orders.tsv", Order::Unknown);
-    ASSERT_EQ(unknown.lines().size(), 2u);
+    ASSERT_EQ(unknown.size(), 2u);
     EXPECT_EQ(problemOf(unknown, 0), "1");
     EXPECT_EQ(problemOf(unknown, 1), "1");
-    EXPECT_EQ(unknown.lines()[0]->menuItem->text,
+    EXPECT_EQ(unknown.line(0)->menuItem->text,
               "2024.03.15 : " + NSStringLocalized::localizedXml("popup_message35"));
     auto chosen = RecoveryFile::read("orders.tsv", Order::ddMMyyyy);
     EXPECT_EQ(problemOf(chosen, 0), "1");
@@ -173,12 +173,12 @@ TEST_F(RecoveryImportTest, ALineShowsItsFirstProblemOnly) {
     for (const auto& c : cases) text += std::string("\n") + c.line;
     putText("problems.tsv", text);
     auto file = RecoveryFile::read("problems.tsv", Order::MMddyyyy);
-    ASSERT_EQ(file.lines().size(), std::size(cases));
+    ASSERT_EQ(file.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(problemOf(file, i), cases[i].code) << cases[i].line;
-    EXPECT_EQ(file.lines()[1]->menuItem->text,
+    EXPECT_EQ(file.line(1)->menuItem->text,
               fnd::text::replaceOccurrences(NSStringLocalized::localizedXml("popup_message37"), "$", "Nowhere"));
-    EXPECT_EQ(file.lines()[8]->menuItem->text, "JPY - No currency.");
-    EXPECT_EQ(file.lines()[0]->categoryUid, RecordBook::LUNCH);
+    EXPECT_EQ(file.line(8)->menuItem->text, "JPY - No currency.");
+    EXPECT_EQ(file.line(0)->categoryUid, RecordBook::LUNCH);
 }
 
 TEST_F(RecoveryImportTest, AmountsFallBackColumnByColumn) {
@@ -189,8 +189,9 @@ TEST_F(RecoveryImportTest, AmountsFallBackColumnByColumn) {
                 "03/01/2024\tEuro\tFood\t\tstated\t15\tExpenses\t\t\tEUR\t9.99\n"
                 "03/01/2024\tEuro\tFood\t\tconverted\t15\tExpenses\t\t\t\t\n");
     auto file = RecoveryFile::read("amounts.tsv", Order::MMddyyyy);
-    ASSERT_EQ(file.lines().size(), 4u);
-    const auto& l = file.lines();
+    ASSERT_EQ(file.size(), 4u);
+    std::vector<RecoveryFile::Line> l;
+    for (std::size_t i = 0; i < file.size(); ++i) l.push_back(file.line(i));
     EXPECT_EQ(l[0]->amount, "1234.5");
     EXPECT_EQ(l[0]->amountSub, "1234.5");
     EXPECT_EQ(l[0]->amountAccount, "1234.5");
@@ -213,7 +214,7 @@ TEST_F(RecoveryImportTest, TransferInLinesGiveTheirAccountAmountToTheMatchingOut
                                  "\n03/01/2024\tBank\tEuro\t\tto euro\t30\tTransfer-Out\tfx\n" + in +
                                  "\n03/01/2024\tBank\tEuro\t\tunmatched\t40\tTransfer out\t");
     auto file = RecoveryFile::read("transfers.tsv", Order::MMddyyyy);
-    ASSERT_EQ(file.lines().size(), 3u);
+    ASSERT_EQ(file.size(), 3u);
     EXPECT_EQ(problemOf(file, 1), "2");
     auto saved = file.saveAll();
     ASSERT_TRUE(saved) << saved.error().message;
@@ -299,9 +300,9 @@ TEST_F(RecoveryImportTest, LinesFromAnUnreadableOneOnStayByteForByte) {
                                                                  "\t\t\n" +
                                               tail);
     auto file = RecoveryFile::read("tail.tsv", Order::MMddyyyy);
-    ASSERT_EQ(file.lines().size(), 1u);
+    ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(file.failedLine(), 4u);
-    EXPECT_EQ(file.lines()[0]->memo, "");  // the CR of the line end is no part of the memo
+    EXPECT_EQ(file.line(0)->memo, "");  // the CR of the line end is no part of the memo
     ASSERT_TRUE(file.saveAll());
     EXPECT_EQ(count("ZCONTENT = 'first'"), 1);
     EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\r\n" + tail);
@@ -310,10 +311,10 @@ TEST_F(RecoveryImportTest, LinesFromAnUnreadableOneOnStayByteForByte) {
 TEST_F(RecoveryImportTest, TheLastLineSavedInTheEntryScreenTakesTheFileAlong) {
     const auto path = putText("one.tsv", std::string(kHeader) + "\n03/01/2024\tWallet\t\"Food\"\t\tlast\t1\tExpenses\t");
     auto file = RecoveryFile::read("one.tsv", Order::MMddyyyy);
-    ASSERT_EQ(file.lines().size(), 1u);
-    EXPECT_TRUE(file.lines()[0]->saveAction());
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_TRUE(file.line(0)->saveAction());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(file.lines()[0]->saveAction());
+    EXPECT_FALSE(file.line(0)->saveAction());
 
     // A bulk save that takes every line leaves the header alone.
     const auto all = putText("all.tsv", std::string(kHeader) + "\n03/01/2024\tWallet\tFood\t\ta\t1\tExpenses\t");
@@ -327,7 +328,7 @@ TEST_F(RecoveryImportTest, AFileWhoseEveryLineFailsIsKeptAsItWas) {
                                                     "13/13/2024\tWallet\tFood\t\tb\t1\tExpenses\t\n";
     const auto path = putText("failing.tsv", text);
     auto file = RecoveryFile::read("failing.tsv", Order::MMddyyyy);
-    ASSERT_EQ(file.lines().size(), 2u);
+    ASSERT_EQ(file.size(), 2u);
     auto saved = file.saveAll();
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, 0);
@@ -356,7 +357,7 @@ TEST_F(RecoveryImportTest, TenThousandLinesAreSavedInOneTransactionOrNotAtAll) {
         mbtest::ExpectedErrorLog storeRefused("store", "refused");
         mbtest::ExpectedErrorLog saveRefused("BaseRepository", "refused");
         auto file = RecoveryFile::read("bulk.tsv", Order::MMddyyyy);
-        ASSERT_EQ(file.lines().size(), 10000u);
+        ASSERT_EQ(file.size(), 10000u);
         EXPECT_FALSE(file.saveAll());
     }
     EXPECT_EQ(count("ZCONTENT LIKE 'bulk %'"), 0);
@@ -432,7 +433,7 @@ TEST_F(RecoveryImportTest, AFileOrALinePastTheCapsIsRefusedWithItsReason) {
         auto file = RecoveryFile::read(c.name, Order::MMddyyyy);
         EXPECT_EQ(file.refusal(), c.refusal);
         EXPECT_EQ(file.refusalText(), c.message);
-        EXPECT_EQ(file.lines().size(), c.refusal == RecoveryFile::Refusal::None ? 1u : 0u);
+        EXPECT_EQ(file.size(), c.refusal == RecoveryFile::Refusal::None ? 1u : 0u);
         EXPECT_EQ(bytesAt(path), c.text);
     }
 }
@@ -450,10 +451,10 @@ TEST_F(RecoveryImportTest, AnAmountPastTheBoundStaysInTheFile) {
     text += "\n03/01/2024\tWallet\tFood\t\tat the bound\t9007199254740992\tExpenses\t";
     const auto path = putText("past.tsv", text);
     auto file = RecoveryFile::read("past.tsv", Order::MMddyyyy);
-    ASSERT_EQ(file.lines().size(), 5u);
+    ASSERT_EQ(file.size(), 5u);
     for (size_t i = 0; i < past.size(); ++i) {
         EXPECT_EQ(problemOf(file, i), "6") << past[i];
-        EXPECT_EQ(file.lines()[i]->menuItem->text, "The amount is larger than the book can hold.");
+        EXPECT_EQ(file.line(i)->menuItem->text, "The amount is larger than the book can hold.");
     }
     EXPECT_EQ(problemOf(file, 4), "");
     auto saved = file.saveAll();
@@ -519,7 +520,7 @@ TEST_F(RecoveryImportTest, TheExportsColumnsGiveTheSameRecordsRowByRow) {
                 "\n2024-03-07\tEuro\tWallet\t\tmove\t30\tTransfer-In\tfx\t\t\t19.5"
                 "\n2024-03-08\tWallet\tBank\t\t  own  \t5\tTransfer out\t\t\t\t");
     auto file = RecoveryFile::read("export.tsv", Order::yyyyMMdd);
-    ASSERT_EQ(file.lines().size(), 9u);
+    ASSERT_EQ(file.size(), 9u);
     auto saved = file.saveAll();
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(*saved, 8);

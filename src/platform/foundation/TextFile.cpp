@@ -79,27 +79,42 @@ std::string unitsToUtf8(const std::u16string& units) {
 
 }  // namespace
 
-TextFile TextFile::decode(std::string_view bytes, Encoding preferred) {
+TextFile::Decoder::Decoder(Encoding encoding) : converter_(open(encoding).release()) {}
+
+TextFile::Decoder::~Decoder() = default;
+
+void TextFile::Decoder::Close::operator()(UConverter* c) const {
+    ucnv_close(c);
+}
+
+std::string TextFile::Decoder::operator()(std::string_view raw) {
+    std::string text = unitsToUtf8(toUnits(converter_.get(), raw));
+    // A large file's lines may be held at once: no room to spare in each.
+    text.shrink_to_fit();
+    return text;
+}
+
+TextFile TextFile::scan(std::string_view bytes, Encoding preferred, std::vector<Span>& spans) {
     TextFile file;
+    std::size_t at = 0;
     if (startsWith(bytes, kBomUtf16LE)) {
         file.encoding_ = Encoding::Utf16LE;
         file.bom_ = true;
-        bytes.remove_prefix(kBomUtf16LE.size());
+        at = kBomUtf16LE.size();
     } else if (startsWith(bytes, kBomUtf16BE)) {
         file.encoding_ = Encoding::Utf16BE;
         file.bom_ = true;
-        bytes.remove_prefix(kBomUtf16BE.size());
+        at = kBomUtf16BE.size();
     } else if (startsWith(bytes, kBomUtf8)) {
         file.encoding_ = Encoding::Utf8;
         file.bom_ = true;
-        bytes.remove_prefix(kBomUtf8.size());
+        at = kBomUtf8.size();
     } else if (preferred != Encoding::Utf8 && looksLikeUtf8(bytes)) {
         file.encoding_ = Encoding::Utf8;
     } else {
         file.encoding_ = preferred;
     }
 
-    Converter converter = open(file.encoding_);
     const bool wide = file.encoding_ != Encoding::Utf8;
     const size_t unit = wide ? 2 : 1;
     auto isNewline = [&](size_t i) {
@@ -109,23 +124,33 @@ TextFile TextFile::decode(std::string_view bytes, Encoding preferred) {
         return file.encoding_ == Encoding::Utf16LE ? (a == 0x0A && b == 0) : (a == 0 && b == 0x0A);
     };
     size_t newlines = 0;
-    for (size_t i = 0; i + unit <= bytes.size(); i += unit) newlines += isNewline(i);
-    file.lines_.reserve(newlines + 1);
-    size_t start = 0;
+    for (size_t i = at; i + unit <= bytes.size(); i += unit) newlines += isNewline(i);
+    spans.clear();
+    spans.reserve(newlines + 1);
+    size_t start = at;
     auto addLine = [&](size_t end) {
-        Line line;
-        line.raw = std::string(bytes.substr(start, end - start));
-        line.text = unitsToUtf8(toUnits(converter.get(), line.raw));
-        // A large file's lines are held at once: no room to spare in each.
-        line.text.shrink_to_fit();
-        file.lines_.push_back(std::move(line));
+        spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
     };
-    for (size_t i = 0; i + unit <= bytes.size(); i += unit) {
+    for (size_t i = at; i + unit <= bytes.size(); i += unit) {
         if (!isNewline(i)) continue;
         addLine(i);
         start = i + unit;
     }
     addLine(bytes.size());
+    return file;
+}
+
+TextFile TextFile::decode(std::string_view bytes, Encoding preferred) {
+    std::vector<Span> spans;
+    TextFile file = scan(bytes, preferred, spans);
+    Decoder decoder(file.encoding_);
+    file.lines_.reserve(spans.size());
+    for (const Span& span : spans) {
+        Line line;
+        line.raw = std::string(bytes.substr(span.offset, span.size));
+        line.text = decoder(line.raw);
+        file.lines_.push_back(std::move(line));
+    }
     return file;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct UConverter;
 
 namespace fnd {
 
@@ -21,20 +25,46 @@ class TextFile {
         std::string raw;   // the bytes of the line without its "\n"
     };
 
+    // Where a line's bytes (without its "\n") lie in the file's bytes.
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+
+    // Decodes one line's bytes after another in an encoding (one converter
+    // for a whole pass over a file).
+    class Decoder {
+      public:
+        explicit Decoder(Encoding encoding);
+        ~Decoder();
+        Decoder(const Decoder&) = delete;
+        Decoder& operator=(const Decoder&) = delete;
+        // UTF-8; an undecodable sequence becomes U+FFFD.
+        std::string operator()(std::string_view raw);
+
+      private:
+        struct Close {
+            void operator()(UConverter* c) const;
+        };
+        std::unique_ptr<UConverter, Close> converter_;
+    };
+
     // Decodes the bytes. A byte-order mark decides the encoding; without one
     // `preferred` does, except that a file expected as UTF-16 whose bytes
     // are valid UTF-8 without a NUL byte is read as UTF-8 (what a text
     // editor writes when it is told nothing).
     static TextFile decode(std::string_view bytes, Encoding preferred);
+    // The same reading of the encoding and the lines, but no line decoded:
+    // the file's form, and in `spans` where each line's bytes lie in
+    // `bytes` (at most 4 GB), for a reader that keeps a large file's bytes
+    // once and decodes a line when it needs it.
+    static TextFile scan(std::string_view bytes, Encoding preferred, std::vector<Span>& spans);
     // The file decoded; nothing when it cannot be read.
     static std::optional<TextFile> read(const std::filesystem::path& path, Encoding preferred);
 
     Encoding encoding() const { return encoding_; }
     bool hasByteOrderMark() const { return bom_; }
     const std::vector<Line>& lines() const { return lines_; }
-    // The lines moved out (a reader that keeps only their bytes lets go of
-    // the rest); the file keeps its encoding for join() and write().
-    std::vector<Line> takeLines() { return std::move(lines_); }
 
     // UTF-8 text in this file's encoding (no byte-order mark).
     std::string encode(std::string_view utf8) const;
