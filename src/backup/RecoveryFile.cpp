@@ -437,8 +437,8 @@ RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currenci
 
 store::Result<std::unique_ptr<RecoveryFile::Save>> RecoveryFile::Save::begin(RecoveryFile& file) {
     if (!file.text_) return std::unique_ptr<Save>();
-    // Each line without a problem when it was read is read again, as the
-    // book stands now; the incoming transfer lines give their amounts.
+    // The lines without a problem are saved (each is read again batch by
+    // batch); the incoming transfer lines give their amounts first.
     Currencies currencies;
     fnd::TextFile::Decoder decoder(file.text_->encoding());
     auto legs = std::make_unique<IncomingLegs>();
@@ -446,13 +446,9 @@ store::Result<std::unique_ptr<RecoveryFile::Save>> RecoveryFile::Save::begin(Rec
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < file.listed_.size(); ++i) {
         const Listed& listed = file.listed_[i];
-        const bool incoming = listed.type == RecoveryData::kTransferIn;
-        Line line = !listed.problem || incoming ? file.lineOf(i, decoder, currencies) : nullptr;
-        if (line && incoming) legs->add(*line);
-        if (line && !listed.problem && RecoveryFile::savable(*line, currencies))
-            savable.push_back(i);
-        else
-            kept.push_back(i);
+        if (listed.type == RecoveryData::kTransferIn)
+            if (Line line = file.lineOf(i, decoder, currencies)) legs->add(*line);
+        (listed.problem ? kept : savable).push_back(i);
     }
     if (savable.empty()) return std::unique_ptr<Save>();
     std::unique_ptr<Save> save(
@@ -494,10 +490,14 @@ store::Result<bool> RecoveryFile::Save::step() {
     std::vector<RecordDraft> batch;
     for (; next_ < savable_.size() && batch.size() < kSaveBatch; ++next_) {
         RecoveryData line;
+        // The book may have changed since the file was read (an account
+        // gone by a sync): then nothing is saved and the list is read again.
         if (file_.readLine(file_.listed_[savable_[next_]].fileLine, *decoder_, *currencies_, line) !=
-            LineRead::Listed) {
+                LineRead::Listed ||
+            !savable(line, *currencies_)) {
             cancel();
-            return store::Error::make(store::Error::Kind::Invalid, "a line of the file could not be read again");
+            return store::Error::make(store::Error::Kind::Invalid,
+                                      "a line can no longer be saved as the book stands; nothing was saved");
         }
         batch.push_back(file_.draftOf(line, *currencies_, *legs_));
         if (next_ == 0) batch.back().uid = firstUid_;

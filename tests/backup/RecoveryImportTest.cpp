@@ -409,6 +409,32 @@ TEST_F(RecoveryImportTest, AStoppedSaveLeavesBookAndFileAsTheyWere) {
     EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\n03/01/2024\tNowhere\tFood\t\tkept\t5\tExpenses\t");
 }
 
+// A line read while the book had an account of its name, saved after that
+// name went (a sync, another screen): nothing of the file is saved, and the
+// next read lists that line with its problem and saves the rest.
+TEST_F(RecoveryImportTest, ASaveAfterALinesAccountLostItsNameSavesNothingUntilReadAgain) {
+    const std::string gone = "03/01/2024\tWallet\tFood\t\tgone account\t5\tExpenses\t";
+    const std::string text = std::string(kHeader) + "\n03/01/2024\tBank\tFood\t\tstays good\t6\tExpenses\t\n" + gone;
+    const auto path = putText("changed.tsv", text);
+    auto file = RecoveryFile::read("changed.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(problemOf(file, 1), "");
+    asset("A-CASH")->setNicName("Purse");
+    ASSERT_TRUE(context().save());
+    reload();
+    EXPECT_FALSE(file.saveAll());
+    EXPECT_EQ(count("ZCONTENT IN ('stays good', 'gone account')"), 0);
+    EXPECT_EQ(bytesAt(path), text);
+    EXPECT_FALSE(std::filesystem::exists(RecoveryJournal(path).path()));
+    auto again = RecoveryFile::read("changed.tsv", Order::MMddyyyy);
+    EXPECT_EQ(problemOf(again, 1), "4");
+    auto saved = again.saveAll();
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(*saved, 1);
+    EXPECT_EQ(count("ZCONTENT = 'stays good'"), 1);
+    EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\n" + gone);
+}
+
 // A file or a line past the caps is not read, and says why in the person's
 // words; a file just under them is read.
 TEST_F(RecoveryImportTest, AFileOrALinePastTheCapsIsRefusedWithItsReason) {
