@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Format.h"
@@ -14,6 +13,7 @@
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyLookup.h"
+#include "storage/DayTexts.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -239,12 +239,13 @@ StoreStack* RecordWriter::stack() const {
     return stack_ ? stack_ : StoreStack::shared();
 }
 
-bool RecordWriter::writeOne(const RecordDraft& draft, CurrencyLookup& currencies, Written& out) {
-    return writeOne(*this->stack(), draft, currencies, out);
+bool RecordWriter::writeOne(const RecordDraft& draft, CurrencyLookup& currencies, DayTexts& days,
+                            Written& out) {
+    return writeOne(*this->stack(), draft, currencies, days, out);
 }
 
 bool RecordWriter::writeOne(StoreStack& stack, const RecordDraft& draft, CurrencyLookup& currencies,
-                            Written& out) {
+                            DayTexts& days, Written& out) {
     InOutComeRepository records(stack);
     RecordPhotos photos(stack);
     TransferLegs legs(stack);
@@ -284,7 +285,7 @@ bool RecordWriter::writeOne(StoreStack& stack, const RecordDraft& draft, Currenc
         draft.shownRatios && !(draft.record && changesACurrency(draft, currencies));
 
     record->setDate(draft.date);
-    record->setTxDateStr(DateHelper::stringWithFormat(draft.date, "yyyy-MM-dd"));
+    record->setTxDateStr(days.of(draft.date));
     record->setAssetUid(draft.assetUid);
     record->setMemo(NSStringEasy::trimWhitespace(draft.memo));
     record->setMark(draft.mark);
@@ -352,10 +353,11 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
     // for the write (which changes none).
     CurrencyRepository currencyRows(*stack);
     CurrencyLookup currencies(currencyRows);
+    DayTexts days;
     auto saved = inOneTransaction(*stack, kRecordSave, [&] {
         if (alongside && !alongside()) return false;
         for (std::size_t i = 0; i < drafts.size(); ++i)
-            if (!writeOne(drafts[i], currencies, written[i])) return false;
+            if (!writeOne(drafts[i], currencies, days, written[i])) return false;
         return true;
     });
     if (!saved) return saved.error();
@@ -382,7 +384,8 @@ store::Result<std::unique_ptr<RecordWriter::Batches>> RecordWriter::Batches::beg
 RecordWriter::Batches::Batches(StoreStack& stack)
     : stack_(stack),
       currencyRows_(std::make_unique<CurrencyRepository>(stack)),
-      currencies_(std::make_unique<CurrencyLookup>(*currencyRows_)) {}
+      currencies_(std::make_unique<CurrencyLookup>(*currencyRows_)),
+      days_(std::make_unique<DayTexts>()) {}
 
 RecordWriter::Batches::~Batches() {
     cancel();
@@ -397,7 +400,7 @@ store::Result<void> RecordWriter::Batches::write(const std::vector<RecordDraft>&
     {
         DeferredSaves deferred(stack_);
         for (std::size_t i = 0; done && i < batch.size(); ++i)
-            done = writeOne(stack_, batch[i], *currencies_, written[i]);
+            done = writeOne(stack_, batch[i], *currencies_, *days_, written[i]);
     }
     if (!done || ctx->rollbackCount() != rollbacks) {
         fnd::Log::error(kRecordWriterTag,

@@ -10,6 +10,7 @@
 #include "storage/RecordDraft.h"
 
 class CurrencyLookup;
+class DayTexts;
 class CurrencyRepository;
 class InOutCome;
 class Photo;
@@ -75,6 +76,7 @@ class RecordWriter {
         StoreStack& stack_;
         std::unique_ptr<CurrencyRepository> currencyRows_;
         std::unique_ptr<CurrencyLookup> currencies_;
+        std::unique_ptr<DayTexts> days_;
         std::size_t written_ = 0;
         bool open_ = true;
     };
@@ -111,8 +113,8 @@ class RecordWriter {
   private:
     StoreStack* stack() const;
     static bool writeOne(StoreStack& stack, const RecordDraft& draft, CurrencyLookup& currencies,
-                         Written& out);
-    bool writeOne(const RecordDraft& draft, CurrencyLookup& currencies, Written& out);
+                         DayTexts& days, Written& out);
+    bool writeOne(const RecordDraft& draft, CurrencyLookup& currencies, DayTexts& days, Written& out);
     static void noteAdded(StoreStack& stack, const store::Connection::FileMark& before,
                           const std::vector<Written>& written);
 
