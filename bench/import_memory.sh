@@ -4,6 +4,8 @@
 # and saves every line, under /usr/bin/time -v; beside it the same program
 # started and quit on the same kind of home (idle). Rounds alternate.
 # Usage: bench/import_memory.sh BUILD_DIR [ROUNDS]
+# LINES=problems: every line names an account of its own that the book lacks
+# (no two lines share a problem), so the Save saves nothing.
 set -euo pipefail
 build="${1:-build}"
 rounds="${2:-3}"
@@ -13,14 +15,15 @@ trap 'rm -rf "$work"' EXIT
 
 # 8 MB of expense lines for the first start's "Cash" account and food category.
 make_file() {
-  python3 - "$1" <<'PY'
+  python3 - "$1" "${LINES:-good}" <<'PY'
 import sys
 cap = 8 << 20
 out = ["Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo"]
 size = len(out[0].encode())
 i = 0
 while True:
-    line = "03/%02d/2024\tCash\t\U0001F35A Food\t\tmemory line %d\t%d\tExpenses\t" % (i % 28 + 1, i, i % 90 + 1)
+    account = "No account %d" % i if sys.argv[2] == "problems" else "Cash"
+    line = "03/%02d/2024\t%s\t\U0001F35A Food\t\tmemory line %d\t%d\tExpenses\t" % (i % 28 + 1, account, i, i % 90 + 1)
     n = len(line.encode()) + 1
     if size + n > cap:
         break

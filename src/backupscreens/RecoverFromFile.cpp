@@ -124,6 +124,8 @@ void RecoverFromFile::viewDidLayoutSubviews() {
 void RecoverFromFile::getData() {
     // The save in progress works on the lines as read.
     if (save_) return;
+    // The lines read before go first: a large file is never held twice.
+    file_ = RecoveryFile();
     file_ = RecoveryFile::read(fileNameStr_, recoveryDateFormat_);
     CommonView::HideLoadingWaiting();
     setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.size())));
