@@ -129,7 +129,14 @@ void RecoverFromFile::getData() {
     file_ = RecoveryFile::read(fileNameStr_, recoveryDateFormat_);
     CommonView::HideLoadingWaiting();
     setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.size())));
-    if (table_) table_->reloadData();
+    if (table_) {
+        table_->reloadData();
+        // A list left shorter than where it was scrolled to (lines saved
+        // or deleted) shows its last rows, not the empty room past them.
+        const int rows = static_cast<int>(file_.size());
+        if (rows > 0 && table_->indexPathsForVisibleRows().empty())
+            table_->scrollToRowAtIndexPath({0, rows - 1}, ui::TableViewScrollPosition::Bottom, false);
+    }
     if (file_.refusal() != RecoveryFile::Refusal::None)
         CommonView::ShowToastView(file_.refusalText());
     else if (file_.failedLine() > 0)

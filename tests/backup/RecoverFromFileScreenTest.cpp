@@ -152,6 +152,27 @@ TEST_F(RecoverFromFileScreenTest, AFarRowOfALargeFileShowsAndOpensItsOwnLine) {
     EXPECT_EQ(entry->controls().content->text(), "먼 줄 1999");
 }
 
+// A bulk save from far down the list leaves the lines that stay in sight.
+TEST_F(RecoverFromFileScreenTest, TheLinesLeftAfterASaveFromFarDownAreInSight) {
+    std::string file = header;
+    for (int i = 0; i < 600; ++i)
+        file += line("01/03/2024", account, category, "gone " + std::to_string(i), "3", "Expenses");
+    const std::string first = line("01/03/2024", "Nowhere", category, "stays first", "4", "Expenses");
+    const std::string second = line("01/03/2024", "Nowhere", category, "stays second", "4", "Expenses");
+    put(file + first + second);
+    openFile();
+    auto screen = top<RecoverFromFile>();
+    screen->tableView()->scrollToRowAtIndexPath({0, 300}, ui::TableViewScrollPosition::Middle, false);
+    mbtest::pump(0);
+    ASSERT_FALSE(shows(row(first))) << screenText();
+    tap(text("save_short_text"));
+    mbtest::pump(2);
+    EXPECT_EQ(recordsNamed("gone 599"), 1);
+    EXPECT_TRUE(shows(strings("New Entry") + "(2)")) << screenText();
+    EXPECT_TRUE(shows(row(first))) << screenText();
+    EXPECT_TRUE(shows(row(second))) << screenText();
+}
+
 // A large file is saved a batch at a time: the screen tells how far it is,
 // and Cancel stops it with the book and the file as they were.
 TEST_F(RecoverFromFileScreenTest, TheSaveShowsItsProgressAndCancelLeavesEverythingAsBefore) {
