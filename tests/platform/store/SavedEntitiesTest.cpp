@@ -20,13 +20,8 @@ namespace {
 
 using Names = std::optional<std::vector<std::string>>;
 
-class SavedEntitiesTest : public ::testing::Test {
+class SavedEntitiesTest : public OpenStoreTest {
   protected:
-    mbtest::TempHome home;
-    std::unique_ptr<store::Store> s = openStore(home.path() / "book.sqlite");
-    store::Context& ctx = s->context();
-    store::Connection other = raw(*s);
-
     void SetUp() override {
         ctx.insertObject("Category", "C1");
         ctx.insertObject("Record", "R1")->setValue("amount", Value(10.0));
