@@ -7,7 +7,10 @@
 //
 // The program runs as the real one does (delegate, shared cache, records tab
 // and entry screen, taps through the console), on a copy of the book in a
-// throw-away data home, with the clock set to the book's last day. The UI's
+// throw-away data home, with the clock set to the book's last day. The bare
+// side writes to an identical copy of its own, so that neither side's writes
+// reach the other's file: the program's records tab then sees only its own
+// saves, as in use, where the program alone writes the book. The UI's
 // fixed waits (the 0.01 s before the save, the 0.35 s of the closing
 // animation) are skipped by moving a hand-driven clock to each timer, so only
 // the work is timed. The two are measured in alternating rounds; each
@@ -113,7 +116,7 @@ std::shared_ptr<MoneyInputViewCon> fillExpense(const std::vector<std::string>& c
         gApp->inputOutputNavi()->topViewController());
 }
 
-// The bare counterpart, on its own connection to the same file.
+// The bare counterpart, on its own connection to its own copy of the book.
 class Bare {
   public:
     explicit Bare(const fs::path& file) {
@@ -299,6 +302,8 @@ int main() {
     const fs::path store = PathUtil::dbFilePath();
     fs::create_directories(store.parent_path());
     fs::copy_file(*book, store, fs::copy_options::overwrite_existing);
+    const fs::path bareStore = home / "bare-book.sqlite";
+    fs::copy_file(*book, bareStore, fs::copy_options::overwrite_existing);
 
     gContext = std::make_unique<AppContext>();
     AppWiring::installServices();
@@ -336,10 +341,12 @@ int main() {
 
     const int rounds = quick ? 3 : 9, perRound = quick ? 2 : 5;
     std::vector<double> ours, bare;
-    Bare hand(store);
+    Bare hand(bareStore);
     int saved = 0, n = 0;
     auto nav = gApp->inputOutputNavi();
-    for (int round = 0; round < rounds; ++round) {
+    // Round -1 warms both sides (each one's first save reads its file's
+    // schema and pages) and is not counted.
+    for (int round = -1; round < rounds; ++round) {
         double total = 0;
         for (int i = 0; i < perRound; ++i) {
             const auto t0 = steady_clock::now();
@@ -349,7 +356,7 @@ int main() {
             }
             total += duration<double, std::milli>(steady_clock::now() - t0).count();
         }
-        bare.push_back(total / perRound);
+        if (round >= 0) bare.push_back(total / perRound);
 
         total = 0;
         for (int i = 0; i < perRound; ++i) {
@@ -372,7 +379,7 @@ int main() {
             }
             ++saved;
         }
-        ours.push_back(total / perRound);
+        if (round >= 0) ours.push_back(total / perRound);
     }
 
     // ---- a 240-month plan with three photos
@@ -444,7 +451,8 @@ int main() {
     };
     const auto [bareLow, bareHigh] = range(bare);
     const auto [oursLow, oursHigh] = range(ours);
-    std::printf("book: %lld records; %d rounds of %d saves each, alternating\n",
+    std::printf("book: %lld records; %d rounds of %d saves each, alternating, after one "
+                "round not counted; the bare side on its own copy of the book\n",
                 static_cast<long long>(options.records), rounds, perRound);
     std::printf("bare insert + month totals: median %.2f ms (range %.2f-%.2f)\n", median(bare),
                 bareLow, bareHigh);

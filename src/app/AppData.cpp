@@ -22,6 +22,10 @@ void AppData::reloadTheData() {
     CommonData::ReloadTheData();
 }
 
+void AppData::reloadChangedData() {
+    CommonData::ReloadChangedData();
+}
+
 void AppData::cleanCache() {
     CommonData::Clean();
 }

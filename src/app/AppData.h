@@ -14,6 +14,7 @@ class AppData final : public DataService {
     AppData& operator=(const AppData&) = delete;
 
     void reloadTheData() override;
+    void reloadChangedData() override;
     void cleanCache() override;
     std::optional<AccountFiguresTable> sumAssetAll(const std::shared_ptr<Asset>& asset) override;
     void versionCheckForMigration(bool afterRestore) override;

@@ -34,7 +34,9 @@ void quentaAppDelegate::cloudSync(ui::ViewController* screen) {
 }
 
 void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completion completion) {
-    DataService::current().reloadTheData();
+    // The cache takes what the screen's write changed (a record's save
+    // changes none of its tables).
+    DataService::current().reloadChangedData();
     std::weak_ptr<ui::ViewController> weakScreen;
     if (screen) weakScreen = screen->shared_from_this();
     if (CurrentUser::isLogin()) {

@@ -34,11 +34,13 @@ void InOutRootViewController::settingCalendarViews(double w, double h) {
         myScrollView->addSubview(threePageWeekMonthSumView);
     }
     // The pinned weekday row stays put while the pages move in the period
-    // swipe mode; in the other mode each grid shows its own.
+    // swipe mode; in the other mode each grid shows its own, and none is
+    // made here.
     if (auto old = findWeekView()) old->removeFromSuperview();
+    if (!isMoveScrollDay) return;
     auto strip = CalendarTxView::initWeekView(view()->bounds().width(), false);
     strip->setHidden(true);
-    if (isMoveScrollDay) view()->addSubview(strip);
+    view()->addSubview(strip);
 }
 
 std::shared_ptr<ui::View> InOutRootViewController::findWeekView() {

@@ -1,6 +1,8 @@
 #include "storage/CommonData.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -12,18 +14,25 @@
 #include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
+#include "storage/CategoryMO.h"
 #include "storage/CategoryRepository.h"
+#include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
+#include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRow.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/LiveRows.h"
+#include "storage/MessageMacro.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSource.h"
 #include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
 
 template <typename P>
 using Dictionary = std::unordered_map<std::string, P>;
@@ -49,6 +58,8 @@ struct CommonData::Contents {
     bool autoComplete = false;
     int inputOrder = 1;
     AccountFiguresTable figures;
+    // The store's mark when the whole cache was last loaded (none: never).
+    store::Connection::FileMark loadedAt;
 };
 
 namespace {
@@ -262,14 +273,58 @@ void finishSettingsRead(EtcRepository& repo, SettingsRead& read) {
 
 // ---- loading ------------------------------------------------------------------
 
+namespace {
+
+store::Context* storeContext() {
+    StoreStack* stack = StoreStack::shared();
+    return stack ? stack->managedObjectContext() : nullptr;
+}
+
+// Taken before a load reads: what the load itself writes (a settings row
+// rewritten) then counts as written after it.
+store::Connection::FileMark storeMark() {
+    store::Context* ctx = storeContext();
+    return ctx ? ctx->fileMark() : store::Connection::FileMark{};
+}
+
+}  // namespace
+
 void CommonData::ReloadTheData() {
     fnd::Log::info(kCommonDataTag, "================== ReloadTheData ========================");
+    cache().loadedAt = storeMark();
     ReloadAppDataEtc();
     ReloadAppDataCurrency();
     ReloadAppDataCategory();
     ReloadAppDataAssetGroup();
     ReloadAppDataAsset();
     ReloadAppDataMacro();
+}
+
+void CommonData::ReloadChangedData() {
+    Cache& c = cache();
+    store::Context* ctx = storeContext();
+    const auto now = storeMark();
+    if (c.loadedAt == now) return;
+    const auto written = ctx ? ctx->entitiesSavedBetween(c.loadedAt, now) : std::nullopt;
+    if (!written) {
+        ReloadTheData();
+        return;
+    }
+    c.loadedAt = now;
+    const auto wrote = [&](std::initializer_list<std::string_view> entities) {
+        return std::any_of(entities.begin(), entities.end(), [&](std::string_view e) {
+            return std::find(written->begin(), written->end(), e) != written->end();
+        });
+    };
+    // The parts in ReloadTheData's order, each with the rows it reads.
+    if (wrote({Etc::kEntityName})) ReloadAppDataEtc();
+    if (wrote({Currency::kEntityName, Etc::kEntityName})) ReloadAppDataCurrency();
+    if (wrote({CategoryMO::kEntityName})) ReloadAppDataCategory();
+    if (wrote({AssetGroup::kEntityName})) ReloadAppDataAssetGroup();
+    if (wrote({Asset::kEntityName, AssetGroup::kEntityName})) ReloadAppDataAsset();
+    if (wrote({MessageMacro::kEntityName, MessageMacro2::kEntityName, Asset::kEntityName,
+               AssetGroup::kEntityName}))
+        ReloadAppDataMacro();
 }
 
 void CommonData::ReloadAppDataEtc() {
@@ -377,6 +432,7 @@ AccountFiguresTable& CommonData::figuresTable() {
 
 void CommonData::Clean() {
     Cache& c = cache();
+    c.loadedAt = {};
     c.currencies.clear();
     c.currencyDic.clear();
     c.categories.clear();

@@ -66,6 +66,11 @@ class CommonData {
     // Everything, in this order: settings, currencies, categories, groups,
     // accounts, macros.
     static void ReloadTheData();
+    // What the store's saves since the last ReloadTheData wrote, part by
+    // part (a record's save alone reloads nothing); everything when the
+    // store cannot tell (another writer, a raw statement, a new store, a
+    // cache never loaded or cleaned since).
+    static void ReloadChangedData();
     // The settings rows into the delegate's settings.
     static void ReloadAppDataEtc();
     // The main currency (and countryMoney), the currency list and dictionary.

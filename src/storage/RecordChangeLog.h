@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <vector>
 
 #include "platform/store/Connection.h"
+#include "platform/store/MarkChain.h"
 #include "storage/InOutComeRow.h"
 
 // What the record writer's last saves added, each with the store's mark
@@ -25,12 +25,8 @@ class RecordChangeLog {
     void clear() { saves_.clear(); }
 
   private:
-    struct Save {
-        Mark before, after;
-        std::vector<InOutComeRow> rows;
-    };
     // A few saves back: a list hidden while several records were entered
     // still takes them.
     static constexpr std::size_t kKept = 16;
-    std::deque<Save> saves_;
+    store::MarkChain<std::vector<InOutComeRow>> saves_{kKept};
 };

@@ -21,6 +21,7 @@ class DataStandIn final : public DataService {
     DataStandIn() : next_(installedOr<DataService, NoData>(quiet_)), scope_(*this) {}
 
     std::function<void()> onReloadTheData;
+    std::function<void()> onReloadChangedData;
     std::function<void()> onCleanCache;
     std::function<std::optional<AccountFiguresTable>(const std::shared_ptr<Asset>&)> onSumAssetAll;
     std::function<void(bool afterRestore)> onVersionCheckForMigration;
@@ -35,6 +36,9 @@ class DataStandIn final : public DataService {
     std::function<bool()> onResetAllData;
 
     void reloadTheData() override { onReloadTheData ? onReloadTheData() : next_.reloadTheData(); }
+    void reloadChangedData() override {
+        onReloadChangedData ? onReloadChangedData() : next_.reloadChangedData();
+    }
     void cleanCache() override { onCleanCache ? onCleanCache() : next_.cleanCache(); }
     std::optional<AccountFiguresTable> sumAssetAll(const std::shared_ptr<Asset>& asset) override {
         return onSumAssetAll ? onSumAssetAll(asset) : next_.sumAssetAll(asset);

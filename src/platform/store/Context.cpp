@@ -314,8 +314,14 @@ Result<void> Context::save(KeyOrder order) {
         fnd::Log::warning("store", "a save was refused while a long write holds the book");
         return Error::make(Error::Kind::Invalid, "the book is held by a long write");
     }
+    // The first mark is taken under the write lock, so no other writer's
+    // commit comes between it and this save's.
+    Connection::FileMark before;
     Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
-    if (written) written = impl_->writeChanges(changes);
+    if (written) {
+        before = impl_->core.db.fileMark();
+        written = impl_->writeChanges(changes);
+    }
     if (written) written = impl_->core.db.exec("COMMIT");
     if (!written) {
         Error error = impl_->abandonTransaction(changes, written.error());
@@ -323,7 +329,29 @@ Result<void> Context::save(KeyOrder order) {
         return error;
     }
     impl_->markSaved(changes);
+    // The text index writes its rows at the commit, so the second mark comes
+    // after it; another writer's commit since moves the file's version, and
+    // then the save is not noted (the chain breaks there).
+    const Connection::FileMark after = impl_->core.db.fileMark();
+    if (after.dataVersion == before.dataVersion)
+        impl_->saves.note(before, after, impl_->entitiesIn(changes));
     return {};
+}
+
+Connection::FileMark Context::fileMark() const {
+    return impl_->core.db.fileMark();
+}
+
+std::optional<std::vector<std::string>> Context::entitiesSavedBetween(
+    const Connection::FileMark& held, const Connection::FileMark& now) const {
+    if (held == now) return std::vector<std::string>{};
+    const auto noted = impl_->saves.between(held, now);
+    if (!noted) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto* saved : *noted)
+        for (const auto& name : *saved)
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    return names;
 }
 
 Result<void> Context::beginTransaction() {

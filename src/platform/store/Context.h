@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/store/Connection.h"
 #include "platform/store/Error.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
@@ -100,6 +102,17 @@ class Context {
     // How many times rollback() ran: a caller that batches work can tell
     // whether some part of it gave up.
     std::uint64_t rollbackCount() const;
+
+    // The file's mark on the connection the context writes through.
+    Connection::FileMark fileMark() const;
+    // The entities whose rows the context's saves wrote (added, changed or
+    // deleted) from `held` to `now`, by name, when those saves join the two
+    // marks with nothing else written in between (none for equal marks:
+    // nothing was written); nothing otherwise (another
+    // connection or a statement of the context's own connection wrote, a
+    // save failed or held a transaction, or the saves lie too far back).
+    std::optional<std::vector<std::string>> entitiesSavedBetween(const Connection::FileMark& held,
+                                                                 const Connection::FileMark& now) const;
 
     // Reads the object's row again (after raw SQL wrote to it); objects with
     // pending changes are left as they are.

@@ -59,6 +59,14 @@ ContextImpl::PendingChanges ContextImpl::gatherChanges(Context::KeyOrder order) 
     return changes;
 }
 
+std::vector<std::string> ContextImpl::entitiesIn(const PendingChanges& changes) const {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < states.size(); ++i)
+        if (!changes.inserted[i].empty() || !changes.updated[i].empty() || !changes.deleted[i].empty())
+            names.push_back(core.model->entities()[i]->name());
+    return names;
+}
+
 Result<void> ContextImpl::writeChanges(const PendingChanges& changes) {
     if (auto r = assignKeys(changes); !r) return r;
     if (auto r = writeInserts(changes); !r) return r;

@@ -18,6 +18,9 @@ class DataService {
     virtual ~DataService() = default;
 
     virtual void reloadTheData() = 0;
+    // Only the cached tables the store's saves wrote since the last whole
+    // reload (after a screen's write).
+    virtual void reloadChangedData() = 0;
     // Drops the cached rows.
     virtual void cleanCache() = 0;
     // The figures of every account (null) or of one account, by uid; none
@@ -60,6 +63,7 @@ class DataService {
 class NoData : public DataService {
   public:
     void reloadTheData() override { used(); }
+    void reloadChangedData() override { used(); }
     void cleanCache() override { used(); }
     std::optional<AccountFiguresTable> sumAssetAll(const std::shared_ptr<Asset>&) override {
         used();

@@ -13,8 +13,8 @@ class SyncService {
   public:
     virtual ~SyncService() = default;
 
-    // After a screen wrote to the store: reload the cache, sync, reload the
-    // screen (null: none).
+    // After a screen wrote to the store: reload what it changed of the
+    // shared cache, sync, reload the screen (null: none).
     virtual void cloudSync(ui::ViewController* screen) = 0;
     // A sync asked for by a tab (respecting the minimum gap, or not).
     virtual void cloudSyncTabSelect(bool respectGap) = 0;

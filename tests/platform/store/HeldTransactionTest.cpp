@@ -13,13 +13,8 @@ using store::Value;
 
 namespace {
 
-class HeldTransactionTest : public ::testing::Test {
+class HeldTransactionTest : public OpenStoreTest {
   protected:
-    mbtest::TempHome home;
-    std::unique_ptr<store::Store> s = openStore(home.path() / "book.sqlite");
-    store::Context& ctx = s->context();
-    store::Connection other = raw(*s);
-
     void SetUp() override {
         auto r = ctx.insertObject("Record", "R1");
         r->setValue("amount", Value(10.0));

@@ -62,6 +62,16 @@ inline store::Connection raw(const store::Store& s) {
     return std::move(c.value());
 }
 
+// A store on a fresh file with its context, and a second connection for raw
+// SQL.
+class OpenStoreTest : public ::testing::Test {
+  protected:
+    mbtest::TempHome home;
+    std::unique_ptr<store::Store> s = openStore(home.path() / "book.sqlite");
+    store::Context& ctx = s->context();
+    store::Connection other = raw(*s);
+};
+
 // Runs SQL that must work.
 inline void exec(const store::Connection& c, const std::string& sql) {
     auto r = c.exec(sql);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/MarkChain.h"
 #include "platform/store/internal/Query.h"
 #include "platform/store/internal/StoreCore.h"
 
@@ -64,6 +66,9 @@ struct ContextImpl {
         std::vector<std::vector<std::int64_t>> added;
     };
     std::unique_ptr<HeldTransaction> held;
+    // The entities each of the last committed saves wrote, a few saves back
+    // (Context::entitiesSavedBetween).
+    MarkChain<std::vector<std::string>> saves{16};
     // Forgets what the held transaction wrote once its rows are gone.
     void forgetHeld();
 
@@ -169,6 +174,8 @@ struct ContextImpl {
         std::vector<std::vector<ObjectPtr>> inserted, updated, deleted;
     };
     PendingChanges gatherChanges(Context::KeyOrder order) const;
+    // The names of the entities the changes write.
+    std::vector<std::string> entitiesIn(const PendingChanges& changes) const;
     // Inside an open transaction: assignKeys, writeInserts, writeUpdates and
     // writeDeletes, stopping at the first failure.
     Result<void> writeChanges(const PendingChanges& changes);
