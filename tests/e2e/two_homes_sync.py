@@ -8,7 +8,13 @@ of a kill -9 of A at a random moment of its sync, a restart and a sync of
 both: the books agree, nothing lost, nothing doubled. Every fifth round the
 cloud itself restarts and must lose nothing it answered.
 
-usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--seed S]
+With --kill-rounds only the kill rounds run, after the sign-up on A and
+the sign-in on B, with A on a small screen (its restarts play no launch
+animation); without it everything before them, with --rounds N rounds
+after it.
+
+usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--kill-rounds]
+                         [--seed S]
 """
 
 import argparse
@@ -20,7 +26,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from homes import Failure, Home, LocalCloud  # noqa: E402
+from homes import SMALL_KOREAN_DEVICE, Failure, Home, LocalCloud  # noqa: E402
 
 START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
@@ -100,7 +106,9 @@ def add_income(home, amount, content, memo=None):
 
 
 def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", *keys(amount))
+    home.run("tab 0", "tap 일별", "tap 추가")
+    home.wait_for(KEYPAD)
+    home.run(*keys(amount, settle=False))
     choose(home, "분류", FOOD)
     choose(home, "자산", account)
     home.run("tap 내용", "type " + content)
@@ -111,15 +119,19 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
     if photo:
         home.run("tap 카메라", "wait 0.5", "tap 앨범", "wait 0.5", "tap JPEG 또는 PNG 파일 경로", "type " + photo,
                  "tap 확인", "wait 1")
-    home.run("tap 저장", "wait 1")
+    home.run("tap 저장")
+    home.wait_while(FORM, timeout=30)
 
 
 def add_transfer(home, amount, fee):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", "tap 이체", *keys(amount))
+    home.run("tab 0", "tap 일별", "tap 추가")
+    home.wait_for(KEYPAD)
+    home.run("tap 이체", *keys(amount, settle=False))
     choose(home, "출금", "현금")
     choose(home, "입금", "은행 계좌")
     home.run("tap 이체 수수료", "wait 0.5", "tap #678",
-             "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장", "wait 1")
+             "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장")
+    home.wait_while(FORM, timeout=30)
 
 
 def add_memo(home, title, text):
@@ -244,6 +256,7 @@ def main():
     ap.add_argument("--cloud", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--rounds", type=int, default=30)
+    ap.add_argument("--kill-rounds", action="store_true")
     ap.add_argument("--seed", type=int, default=int(time.time()))
     args = ap.parse_args()
     rng = random.Random(args.seed)
@@ -254,11 +267,21 @@ def main():
     write_png(photo)
 
     cloud = LocalCloud(args.cloud, os.path.join(args.work, "cloud"))
-    a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A")
+    if args.kill_rounds:
+        a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A", device=SMALL_KOREAN_DEVICE)
+    else:
+        a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A")
     b = Home(args.mirabook, os.path.join(args.work, "B"), cloud, "B")
     try:
         a.start()
         sign_up(a, cloud)
+        if args.kill_rounds:
+            b.start()
+            sign_in(b)
+            sync(b)
+            agree(a, b, "after B's first sync")
+            kill_rounds(a, b, cloud, args.rounds, rng)
+            return
         add_income(a, "5 0 0 0", "salary", memo="first memo")
         add_expense(a, "1 2 0 0 0", "lunch", account="신용카드", instalment=3)
         add_transfer(a, "5 0 0 0 0", "3 0 0")
