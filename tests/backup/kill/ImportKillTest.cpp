@@ -141,7 +141,12 @@ void waitForTheRewrite(const fs::path& file, std::chrono::milliseconds most) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
+// The twenty rounds in two halves of ten, each on a home of its own, so
+// that two programs run them side by side; the kinds of kill moment follow
+// the round's number across both.
+class ImportKillTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     mbtest::TempHome home;
     const fs::path documents = home.path() / "app/Documents";
     const fs::path file = documents / "import.tsv";
@@ -165,9 +170,9 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     std::vector<std::string> written;
     int fresh = 0;
     int partly = 0, untouched = 0, emptied = 0;
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 10;
     constexpr int kLines = 2000;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = GetParam() * kRounds; round < (GetParam() + 1) * kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (fileContents(file).empty()) {
             std::ofstream out(file);
@@ -225,5 +230,7 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     EXPECT_GT(emptied, 0);
     EXPECT_EQ(partly, 0) << "a save takes every good line or none";
 }
+
+INSTANTIATE_TEST_SUITE_P(Halves, ImportKillTest, ::testing::Values(0, 1));
 
 }  // namespace
