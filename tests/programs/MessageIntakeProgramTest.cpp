@@ -71,14 +71,8 @@ class IntakeProgramTest : public ::testing::Test {
         return ended(program, program.steps(steps));
     }
     static ProgramRun ended(mbtest::ConsoleProgram& program, bool stepped) {
-        ProgramRun r;
-        r.status = program.quit();
-        r.out = program.printed();
-        if (!stepped) {
-            r.status = -1;
-            r.out += "\n(the screen never showed what the step waited for)\n" + program.lastScreen();
-        }
-        return r;
+        const int status = program.finish(stepped);
+        return {status, program.printed()};
     }
     ProgramRun intent(int type, const std::string& text) {
         return shell("printf %s " + quoted(text) + " | MIRABOOK_PROGRAM='" + MIRABOOK_BIN + "' '" +

@@ -119,6 +119,13 @@ int ConsoleProgram::endOfInput() {
     return waitForTheEnd();
 }
 
+int ConsoleProgram::finish(bool stepped, bool plainEnd) {
+    const int status = plainEnd ? endOfInput() : quit();
+    if (stepped) return status;
+    printed_ += "\n(the screen never showed what the step waited for)\n" + lastScreen_;
+    return -1;
+}
+
 std::string ConsoleProgram::printedEnd() const {
     return printed_.substr(printed_.size() - std::min<std::size_t>(printed_.size(), 3000));
 }

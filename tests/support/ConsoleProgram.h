@@ -58,6 +58,10 @@ class ConsoleProgram {
     int quit();
     // Closes its input (the end of the script) and waits for the end.
     int endOfInput();
+    // Ends the run after steps: quits (or, with `plainEnd`, closes the
+    // input). The exit status, or -1 when the steps did not go through
+    // (`stepped` false), printed() then ending with the last screen seen.
+    int finish(bool stepped, bool plainEnd = false);
 
     // Everything the program printed so far.
     const std::string& printed() const { return printed_; }

@@ -54,15 +54,8 @@ class ConsoleProgramTest : public ::testing::Test {
     // ended).
     ProgramRun drive(const std::vector<mbtest::ConsoleProgram::Step>& steps, bool plainEnd = false) {
         mbtest::ConsoleProgram program(MIRABOOK_BIN, {"--home", home.path().string()});
-        const bool stepped = program.steps(steps);
-        ProgramRun r;
-        r.status = plainEnd ? program.endOfInput() : program.quit();
-        r.out = program.printed();
-        if (!stepped) {
-            r.status = -1;
-            r.out += "\n(the screen never showed what the step waited for)\n" + program.lastScreen();
-        }
-        return r;
+        const int status = program.finish(program.steps(steps), plainEnd);
+        return {status, program.printed()};
     }
     mbtest::TempHome home;
     std::filesystem::path script = home.path() / "script.txt";
