@@ -107,7 +107,9 @@ class IntakeProgramTest : public ::testing::Test {
     void SetUp() override {
         fnd::Bundle::mainBundle().setBundleIdentifier({});
         fnd::UserDefaults::resetStandardUserDefaults();
-        ASSERT_EQ(mirabook("quit\n").status, 0);  // first-run data
+        // First-run data: a start whose script is empty ends once the book
+        // is made, before its launch animation has played.
+        ASSERT_EQ(mirabook("").status, 0);
         // The records tab shows its paste button with the paste setting on
         // (first runs turn it on in Korean only).
         auto db = store::Connection::open(tempHome.path() / "app/Documents/quenta.sqlite");
