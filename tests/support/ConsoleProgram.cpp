@@ -7,16 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-
-extern char** environ;
 
 namespace mbtest {
 
 using Clock = std::chrono::steady_clock;
 
-ConsoleProgram::ConsoleProgram(const std::string& program, const std::vector<std::string>& args,
-                               const std::vector<std::string>& unset) {
+ConsoleProgram::ConsoleProgram(const std::string& program, const std::vector<std::string>& args) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
     std::vector<std::string> all = args;
@@ -24,20 +20,12 @@ ConsoleProgram::ConsoleProgram(const std::string& program, const std::vector<std
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) {
-        const bool dropped = std::any_of(unset.begin(), unset.end(), [e](const std::string& name) {
-            return std::strncmp(*e, name.c_str(), name.size()) == 0 && (*e)[name.size()] == '=';
-        });
-        if (!dropped) envp.push_back(*e);
-    }
-    envp.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
         for (int fd : {0, 1, 2}) ::dup2(ends[1], fd);
         ::close(ends[0]);
         ::close(ends[1]);
-        ::execve(program.c_str(), argv.data(), envp.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(ends[1]);
@@ -87,11 +75,6 @@ bool ConsoleProgram::showsWithin(const std::string& wanted, const std::string& g
     return false;
 }
 
-bool ConsoleProgram::whenShown(const std::string& command, const std::string& what,
-                               std::chrono::milliseconds most) {
-    return showsWithin("=\"" + what + "\"", {}, most) && run(command + " " + what + "\n", most);
-}
-
 bool ConsoleProgram::steps(const std::vector<Step>& steps, std::chrono::milliseconds most) {
     for (const Step& step : steps)
         if (!showsWithin(step.wanted, step.gone, most) || (!step.then.empty() && !run(step.then + "\n", most)))
@@ -100,6 +83,7 @@ bool ConsoleProgram::steps(const std::vector<Step>& steps, std::chrono::millisec
 }
 
 int ConsoleProgram::waitForTheEnd() {
+    if (pid_ <= 0) return -1;
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (readUntil(end)) {
     }

@@ -13,18 +13,13 @@ namespace mbtest {
 // rather than after a fixed time.
 class ConsoleProgram {
   public:
-    // Starts `program` with `args` and the environment of the test with
-    // `unset` taken out. One socket both ways: a write to a program that
-    // ended fails instead of ending the test with SIGPIPE.
-    ConsoleProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::vector<std::string>& unset = {});
+    // Starts `program` with `args`. One socket both ways: a write to a
+    // program that ended fails instead of ending the test with SIGPIPE.
+    ConsoleProgram(const std::string& program, const std::vector<std::string>& args);
     // A program still running is killed.
     ~ConsoleProgram();
     ConsoleProgram(const ConsoleProgram&) = delete;
     ConsoleProgram& operator=(const ConsoleProgram&) = delete;
-
-    bool started() const { return pid_ > 0 && socket_ >= 0; }
-    pid_t pid() const { return pid_; }
 
     bool send(const std::string& lines) const;
 
@@ -36,11 +31,6 @@ class ConsoleProgram {
     // be empty), or `most` has passed; whether it did.
     bool showsWithin(const std::string& wanted, const std::string& gone = {},
                      std::chrono::milliseconds most = std::chrono::seconds(30));
-
-    // Runs `command` on what shows `what` ("tap" or "press") once the
-    // screen shows it as a title, text or label.
-    bool whenShown(const std::string& command, const std::string& what,
-                   std::chrono::milliseconds most = std::chrono::seconds(30));
 
     // What a step waits for on the screen and then does.
     struct Step {
