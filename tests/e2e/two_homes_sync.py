@@ -8,13 +8,13 @@ of a kill -9 of A at a random moment of its sync, a restart and a sync of
 both: the books agree, nothing lost, nothing doubled. Every fifth round the
 cloud itself restarts and must lose nothing it answered.
 
-With --kill-rounds only the kill rounds run, after the sign-up on A and
-the sign-in on B, with A on a small screen (its restarts play no launch
-animation); without it everything before them, with --rounds N rounds
-after it.
+With --kill-rounds only the kill rounds run, numbered from --first-round,
+after the sign-up on A and the sign-in on B, with A on a small screen (its
+restarts play no launch animation); without it everything before them,
+with --rounds N rounds after it.
 
 usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--kill-rounds]
-                         [--seed S]
+                         [--first-round K] [--seed S]
 """
 
 import argparse
@@ -213,11 +213,12 @@ def agree(a, b, what):
     return left
 
 
-def kill_rounds(a, b, cloud, rounds, rng):
+def kill_rounds(a, b, cloud, rounds, rng, first=1):
     """Each round A adds a record and is killed at a random moment of its
     sync; after a restart both sync and must hold the same book, with every
-    record A saved once. Every fifth round the cloud restarts too."""
-    for n in range(1, rounds + 1):
+    record A saved once. Every fifth round the cloud restarts too. Rounds
+    are numbered from `first`."""
+    for n in range(first, first + rounds):
         content = "round%d" % n
         add_income(a, "1 %d" % (n % 10), content)
         a.run("tab 3")
@@ -232,8 +233,8 @@ def kill_rounds(a, b, cloud, rounds, rng):
         sync(b)
         now = agree(a, b, "round %d" % n)
         saved = [r for r in now["records"] if r[7].startswith("round")]
-        missing = {"round%d" % k for k in range(1, n + 1)} - {r[7] for r in saved}
-        if missing or len(saved) != n:
+        missing = {"round%d" % k for k in range(first, n + 1)} - {r[7] for r in saved}
+        if missing or len(saved) != n - first + 1:
             raise Failure("round %d: %d round records, missing %s" % (n, len(saved), sorted(missing)))
         print("round %d: books agree (%d records, %.0f s)" % (n, len(now["records"]), time.time() - START), flush=True)
 
@@ -257,6 +258,7 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--rounds", type=int, default=30)
     ap.add_argument("--kill-rounds", action="store_true")
+    ap.add_argument("--first-round", type=int, default=1)
     ap.add_argument("--seed", type=int, default=int(time.time()))
     args = ap.parse_args()
     rng = random.Random(args.seed)
@@ -280,7 +282,7 @@ def main():
             sign_in(b)
             sync(b)
             agree(a, b, "after B's first sync")
-            kill_rounds(a, b, cloud, args.rounds, rng)
+            kill_rounds(a, b, cloud, args.rounds, rng, args.first_round)
             return
         add_income(a, "5 0 0 0", "salary", memo="first memo")
         add_expense(a, "1 2 0 0 0", "lunch", account="신용카드", instalment=3)
