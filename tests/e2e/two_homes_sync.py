@@ -40,7 +40,11 @@ FORM, KEYPAD = 'title="계속"', 'title="확인"'
 
 
 def sign_up(home, cloud):
-    home.run("tab 3", "tap #564565", "wait 1", "tap 회원가입", "wait 1", "tap 이메일로 가입하기")
+    home.run("tab 3", "tap #564565")
+    home.wait_for('"회원가입"')
+    home.run("tap 회원가입")
+    home.wait_for('"이메일로 가입하기"')
+    home.run("tap 이메일로 가입하기")
     home.wait_for("개인정보 처리방침")
     home.run("wait 1", "tap 전체 동의", "tap 다음", "wait 1")
     # Terms agreed to before their versions came from the cloud are refused:
@@ -58,8 +62,9 @@ def sign_up(home, cloud):
 
 
 def sign_in(home):
-    home.run("tab 3", "tap #564565", "wait 1", "tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD,
-             "return")
+    home.run("tab 3", "tap #564565")
+    home.wait_for('"이메일"')
+    home.run("tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD, "return")
     home.wait_for(SYNC_TIME, timeout=60)
 
 
