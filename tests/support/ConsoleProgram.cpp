@@ -77,7 +77,8 @@ bool ConsoleProgram::showsWithin(const std::string& wanted, const std::string& g
 
 bool ConsoleProgram::steps(const std::vector<Step>& steps, std::chrono::milliseconds most) {
     for (const Step& step : steps)
-        if (!showsWithin(step.wanted, step.gone, most) || (!step.then.empty() && !run(step.then + "\n", most)))
+        if (!showsWithin(step.wanted, step.gone, most) ||
+            (!step.then.empty() && !run(step.then + "\n", most)))
             return false;
     return true;
 }
