@@ -10,6 +10,9 @@ import time
 import urllib.request
 
 KOREAN_DEVICE = '{"locale": "ko_KR", "preferredLanguages": ["ko"], "timeZone": "Asia/Seoul"}'
+# The same on a 320 by 568 point screen, where a start plays no launch
+# animation.
+SMALL_KOREAN_DEVICE = KOREAN_DEVICE[:-1] + ', "screenWidth": 320, "screenHeight": 568}'
 
 
 class Failure(Exception):
@@ -73,13 +76,13 @@ class LocalCloud:
 class Home:
     """One data home and the mirabook running on it."""
 
-    def __init__(self, program, folder, cloud, name):
+    def __init__(self, program, folder, cloud, name, device=KOREAN_DEVICE):
         self.program, self.folder, self.cloud, self.name = program, folder, cloud, name
         self.process = None
         self.marks = 0
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "device.json"), "w") as f:
-            f.write(KOREAN_DEVICE)
+            f.write(device)
         # The maker's remote switch that offers the log-in box on the settings tab.
         with open(os.path.join(folder, "remote-config.json"), "w") as f:
             f.write('{"SHOW_CONFIG_LOGIN_BOX": true}')

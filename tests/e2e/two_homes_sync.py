@@ -8,7 +8,13 @@ of a kill -9 of A at a random moment of its sync, a restart and a sync of
 both: the books agree, nothing lost, nothing doubled. Every fifth round the
 cloud itself restarts and must lose nothing it answered.
 
-usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--seed S]
+With --kill-rounds only the kill rounds run, numbered from --first-round,
+after the sign-up on A and the sign-in on B, with A on a small screen (its
+restarts play no launch animation); without it everything before them,
+with --rounds N rounds after it.
+
+usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--kill-rounds]
+                         [--first-round K] [--seed S]
 """
 
 import argparse
@@ -20,7 +26,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from homes import Failure, Home, LocalCloud  # noqa: E402
+from homes import SMALL_KOREAN_DEVICE, Failure, Home, LocalCloud  # noqa: E402
 
 START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
@@ -34,7 +40,11 @@ FORM, KEYPAD = 'title="계속"', 'title="확인"'
 
 
 def sign_up(home, cloud):
-    home.run("tab 3", "tap #564565", "wait 1", "tap 회원가입", "wait 1", "tap 이메일로 가입하기")
+    home.run("tab 3", "tap #564565")
+    home.wait_for('"회원가입"')
+    home.run("tap 회원가입")
+    home.wait_for('"이메일로 가입하기"')
+    home.run("tap 이메일로 가입하기")
     home.wait_for("개인정보 처리방침")
     home.run("wait 1", "tap 전체 동의", "tap 다음", "wait 1")
     # Terms agreed to before their versions came from the cloud are refused:
@@ -52,8 +62,9 @@ def sign_up(home, cloud):
 
 
 def sign_in(home):
-    home.run("tab 3", "tap #564565", "wait 1", "tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD,
-             "return")
+    home.run("tab 3", "tap #564565")
+    home.wait_for('"이메일"')
+    home.run("tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD, "return")
     home.wait_for(SYNC_TIME, timeout=60)
 
 
@@ -100,7 +111,9 @@ def add_income(home, amount, content, memo=None):
 
 
 def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", *keys(amount))
+    home.run("tab 0", "tap 일별", "tap 추가")
+    home.wait_for(KEYPAD)
+    home.run(*keys(amount, settle=False))
     choose(home, "분류", FOOD)
     choose(home, "자산", account)
     home.run("tap 내용", "type " + content)
@@ -111,15 +124,19 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
     if photo:
         home.run("tap 카메라", "wait 0.5", "tap 앨범", "wait 0.5", "tap JPEG 또는 PNG 파일 경로", "type " + photo,
                  "tap 확인", "wait 1")
-    home.run("tap 저장", "wait 1")
+    home.run("tap 저장")
+    home.wait_while(FORM, timeout=30)
 
 
 def add_transfer(home, amount, fee):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", "tap 이체", *keys(amount))
+    home.run("tab 0", "tap 일별", "tap 추가")
+    home.wait_for(KEYPAD)
+    home.run("tap 이체", *keys(amount, settle=False))
     choose(home, "출금", "현금")
     choose(home, "입금", "은행 계좌")
     home.run("tap 이체 수수료", "wait 0.5", "tap #678",
-             "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장", "wait 1")
+             "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장")
+    home.wait_while(FORM, timeout=30)
 
 
 def add_memo(home, title, text):
@@ -201,11 +218,12 @@ def agree(a, b, what):
     return left
 
 
-def kill_rounds(a, b, cloud, rounds, rng):
+def kill_rounds(a, b, cloud, rounds, rng, first=1):
     """Each round A adds a record and is killed at a random moment of its
     sync; after a restart both sync and must hold the same book, with every
-    record A saved once. Every fifth round the cloud restarts too."""
-    for n in range(1, rounds + 1):
+    record A saved once. Every fifth round the cloud restarts too. Rounds
+    are numbered from `first`."""
+    for n in range(first, first + rounds):
         content = "round%d" % n
         add_income(a, "1 %d" % (n % 10), content)
         a.run("tab 3")
@@ -220,8 +238,8 @@ def kill_rounds(a, b, cloud, rounds, rng):
         sync(b)
         now = agree(a, b, "round %d" % n)
         saved = [r for r in now["records"] if r[7].startswith("round")]
-        missing = {"round%d" % k for k in range(1, n + 1)} - {r[7] for r in saved}
-        if missing or len(saved) != n:
+        missing = {"round%d" % k for k in range(first, n + 1)} - {r[7] for r in saved}
+        if missing or len(saved) != n - first + 1:
             raise Failure("round %d: %d round records, missing %s" % (n, len(saved), sorted(missing)))
         print("round %d: books agree (%d records, %.0f s)" % (n, len(now["records"]), time.time() - START), flush=True)
 
@@ -244,6 +262,8 @@ def main():
     ap.add_argument("--cloud", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--rounds", type=int, default=30)
+    ap.add_argument("--kill-rounds", action="store_true")
+    ap.add_argument("--first-round", type=int, default=1)
     ap.add_argument("--seed", type=int, default=int(time.time()))
     args = ap.parse_args()
     rng = random.Random(args.seed)
@@ -254,11 +274,21 @@ def main():
     write_png(photo)
 
     cloud = LocalCloud(args.cloud, os.path.join(args.work, "cloud"))
-    a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A")
+    if args.kill_rounds:
+        a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A", device=SMALL_KOREAN_DEVICE)
+    else:
+        a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A")
     b = Home(args.mirabook, os.path.join(args.work, "B"), cloud, "B")
     try:
         a.start()
         sign_up(a, cloud)
+        if args.kill_rounds:
+            b.start()
+            sign_in(b)
+            sync(b)
+            agree(a, b, "after B's first sync")
+            kill_rounds(a, b, cloud, args.rounds, rng, args.first_round)
+            return
         add_income(a, "5 0 0 0", "salary", memo="first memo")
         add_expense(a, "1 2 0 0 0", "lunch", account="신용카드", instalment=3)
         add_transfer(a, "5 0 0 0 0", "3 0 0")

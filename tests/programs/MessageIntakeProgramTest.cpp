@@ -21,6 +21,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Connection.h"
 #include "storage/StoreMessageBook.h"
+#include "support/ConsoleProgram.h"
 #include "support/MacroListsStandIn.h"
 #include "support/TempHome.h"
 
@@ -63,6 +64,16 @@ class IntakeProgramTest : public ::testing::Test {
         return shell("printf %s " + quoted(script) + " | '" + MIRABOOK_BIN + "' --home " + home() +
                      " --script -");
     }
+    // mirabook on the book, each step taken once the screen shows what it
+    // waits for; what it printed, and its exit status after a quit.
+    ProgramRun mirabook(const std::vector<mbtest::ConsoleProgram::Step>& steps) {
+        mbtest::ConsoleProgram program(MIRABOOK_BIN, {"--home", tempHome.path().string()});
+        return ended(program, program.steps(steps));
+    }
+    static ProgramRun ended(mbtest::ConsoleProgram& program, bool stepped) {
+        const int status = program.finish(stepped);
+        return {status, program.printed()};
+    }
     ProgramRun intent(int type, const std::string& text) {
         return shell("printf %s " + quoted(text) + " | MIRABOOK_PROGRAM='" + MIRABOOK_BIN + "' '" +
                      INTENT_INTAKE_BIN + "' --home " + home() + " --toss-type " +
@@ -96,7 +107,9 @@ class IntakeProgramTest : public ::testing::Test {
     void SetUp() override {
         fnd::Bundle::mainBundle().setBundleIdentifier({});
         fnd::UserDefaults::resetStandardUserDefaults();
-        ASSERT_EQ(mirabook("quit\n").status, 0);  // first-run data
+        // First-run data: a start whose script is empty ends once the book
+        // is made, before its launch animation has played.
+        ASSERT_EQ(mirabook("").status, 0);
         // The records tab shows its paste button with the paste setting on
         // (first runs turn it on in Korean only).
         auto db = store::Connection::open(tempHome.path() / "app/Documents/quenta.sqlite");
@@ -114,8 +127,14 @@ bool shows(const std::string& out, const std::string& what) {
 TEST_F(IntakeProgramTest, AKeptMessageOpensAFilledEntryScreenAndIsSaved) {
     ASSERT_EQ(intent(1, kCard).status, 0);
     EXPECT_EQ(pending(), std::vector<std::string>{kCard});
-    const ProgramRun r = mirabook(
-        "wait 1\ntap Paste\nwait 1\nshow\ntap OK\nwait 1\ntap Save\nwait 2\nshow\n");
+    const ProgramRun r = mirabook({
+        {"\"Paste\"", "", "tap Paste"},
+        // The filled screen asks about the card's account.
+        {"No account matches", "", "tap OK"},
+        {"title=\"Save\"", "AlertView", "tap Save"},
+        // Saved: the form is gone and the list shows the record.
+        {"text=\"스타벅스강남\"", "label=\"Amount\"", ""},
+    });
     ASSERT_EQ(r.status, 0) << r.out;
     // In the first run's main currency, the device's dollars.
     EXPECT_TRUE(shows(r.out, "title=\"$ 12,500.00\" tag=345 label=\"Amount\"")) << r.out;
@@ -154,14 +173,19 @@ class KoreanIntakeProgramTest : public IntakeProgramTest {
 };
 
 TEST_F(KoreanIntakeProgramTest, AHandedOverMessageOpensTheRunningProgramsEntryScreen) {
-    ProgramRun screen;
-    std::thread program([&] {
-        // The book's first paste shows the copy-and-paste help; its OK goes on.
-        screen = mirabook("wait 4\nshow\ntap 확인\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\nshow\n");
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    mbtest::ConsoleProgram program(MIRABOOK_BIN, {"--home", tempHome.path().string()});
+    // Handed over once the program is in front (a command waits for its
+    // launch to end).
+    ASSERT_TRUE(program.showsWithin("TabBarButton")) << program.printedEnd();
     const ProgramRun handed = intent(2, kInstalment);
-    program.join();
+    // The book's first paste shows the copy-and-paste help; its OK goes on.
+    const bool stepped = program.steps({
+        {"은행이나 카드 문자를", "", "tap 확인"},
+        {"AlertView", "은행이나 카드 문자를", "tap 확인"},
+        {"title=\"저장\"", "AlertView", "tap 저장"},
+        {"text=\"이마트성수점\"", "label=\"금액\"", ""},
+    });
+    const ProgramRun screen = ended(program, stepped);
     EXPECT_EQ(handed.status, 0) << handed.out;
     ASSERT_EQ(screen.status, 0) << screen.out;
     EXPECT_TRUE(shows(screen.out, "text=\"은행이나 카드 문자를 복사해 붙여넣으면 내역이 자동으로 입력됩니다.\"")) << screen.out;
@@ -188,8 +212,13 @@ TEST_F(KoreanIntakeProgramTest, AMessageHandedOverWithNothingToShowItIsOfferedAt
               home() + " --toss-type 2");
     EXPECT_EQ(handed.status, 0) << handed.out;
     EXPECT_EQ(pending(), std::vector<std::string>{kInstalment});
-    const ProgramRun r =
-        mirabook("wait 1\ntap 붙여넣기\nwait 1\ntap 확인\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\n");
+    const ProgramRun r = mirabook({
+        {"\"붙여넣기\"", "", "tap 붙여넣기"},
+        {"은행이나 카드 문자를", "", "tap 확인"},
+        {"AlertView", "은행이나 카드 문자를", "tap 확인"},
+        {"title=\"저장\"", "AlertView", "tap 저장"},
+        {"text=\"이마트성수점\"", "label=\"금액\"", ""},
+    });
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(shows(r.out, "title=\"45,000원\" tag=345 label=\"금액\"")) << r.out;
     EXPECT_TRUE(shows(r.out, "text=\"이마트성수점\" label=\"내용\"")) << r.out;
@@ -203,9 +232,14 @@ TEST_F(IntakeProgramTest, SavedTextsAreSteppedAndEachRemovedOnceSavedOrSkipped) 
     const std::string third = "[Web발신]\n신한카드(1234)승인 홍*동 3,300원(일시불)03/09 15:00 GS25역삼";
     ASSERT_EQ(share(two).status, 0);
     ASSERT_EQ(share(third).status, 0);
-    const ProgramRun r = mirabook(
-        "wait 1\ntap Paste\nwait 1\ntap OK\nwait 1\ntap Save (3)\nwait 2\nshow\n"
-        "tap Skip\nwait 2\nshow\ntap Save\nwait 2\nshow\n");
+    const ProgramRun r = mirabook({
+        {"\"Paste\"", "", "tap Paste"},
+        {"No account matches", "", "tap OK"},
+        {"title=\"Save (3)\"", "AlertView", "tap Save (3)"},
+        {"title=\"Save (2)\"", "", "tap Skip"},
+        {"text=\"GS25역삼\" label=\"Description\"", "", "tap Save"},
+        {"id=\"smsPaste\"", "label=\"Amount\"", ""},
+    });
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(shows(r.out, "title=\"Save (2)\"")) << r.out;
     EXPECT_TRUE(shows(r.out, "text=\"김밥천국역삼\"")) << r.out;

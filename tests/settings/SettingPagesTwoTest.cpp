@@ -200,14 +200,8 @@ class ServedPagesTest : public SettingsTest {
         if (base_) ::setenv(SettingPages::kHelpFileBaseEnvironment, base_->c_str(), 1);
         else ::unsetenv(SettingPages::kHelpFileBaseEnvironment);
     }
-    // Lets the answer come back from the network thread.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            mbtest::pump(0.05);
-        }
-        return done();
-    }
+    // Runs the main loop until the answer from the network thread is in.
+    bool waitFor(const std::function<bool()>& done) { return mbtest::runUntil(done, 10); }
     static std::string helpFile(int sections) {
         nlohmann::json list = nlohmann::json::array();
         for (int s = 0; s < sections; ++s)

@@ -16,6 +16,7 @@
 #include "storage/StoreStack.h"
 #include "support/book/LegacyBook.h"
 #include "support/AndroidBackup.h"
+#include "support/ConsoleProgram.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -47,6 +48,15 @@ std::string quoted(const std::filesystem::path& p) {
 class ConsoleProgramTest : public ::testing::Test {
   protected:
     void writeScript(const std::string& text) { std::ofstream(script) << text; }
+    // The program on the home, driven through its console: each step is
+    // taken once the screen shows what it waits for. What it printed, and
+    // its exit status once it quit (or, with `plainEnd`, once its input
+    // ended).
+    ProgramRun drive(const std::vector<mbtest::ConsoleProgram::Step>& steps, bool plainEnd = false) {
+        mbtest::ConsoleProgram program(MIRABOOK_BIN, {"--home", home.path().string()});
+        const int status = program.finish(program.steps(steps), plainEnd);
+        return {status, program.printed()};
+    }
     mbtest::TempHome home;
     std::filesystem::path script = home.path() / "script.txt";
 };
@@ -85,10 +95,12 @@ TEST_F(ConsoleProgramTest, ScriptSwitchesTabsAndTakesAScreenshot) {
 }
 
 TEST_F(ConsoleProgramTest, FreshStartFindsTheBundledPictures) {
-    writeScript("show\ntab 3\nwait 1\ntap Copy-Paste Settings\nwait 1\ntap Read message texts\n"
-                "wait 1\nshow\n");
-    const ProgramRun r =
-        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    const ProgramRun r = drive({
+        {"", "", "show\ntab 3"},
+        {"\"Copy-Paste Settings\"", "", "tap Copy-Paste Settings"},
+        {"\"Read message texts\"", "", "tap Read message texts"},
+        {"image=smsPaste", "", ""},
+    });
     EXPECT_EQ(r.status, 0) << r.out;
     // The launch overlay's figure and logo, and the help sheet's pictures in
     // the English variant.
@@ -168,9 +180,9 @@ TEST_F(ConsoleProgramTest, AnOldBookIsBroughtToTheCurrentVersion) {
         ASSERT_TRUE(old.managedObjectContext());
         mbtest::LegacyBook::write(*old.managedObjectContext(), 2050);
     }
-    writeScript("wait 1\n");
-    const ProgramRun r =
-        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    // Through the launch to the first screen, once the conversion's
+    // "Loading…" is gone.
+    const ProgramRun r = drive({{"TabBarButton", "text=\"Loading…\"", ""}});
     EXPECT_EQ(r.status, 0) << r.out;
     auto db = store::Connection::open(store);
     ASSERT_TRUE(db);
@@ -207,9 +219,11 @@ TEST_F(ConsoleProgramTest, AnOpenedBackupOfTheOtherEditionBecomesTheBook) {
                            {"ctgUid", "C1"}, {"WDATE", "2026-12-01"},
                            {"ZDATE", 1796112000000LL}, {"IS_DEL", 0LL}});
     ASSERT_TRUE(b.write(backup));
-    writeScript("open file://" + std::string(backup) + "\nwait 1\ntap Yes\nwait 1\nshow\n");
-    const ProgramRun r =
-        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    const ProgramRun r = drive({
+        {"", "", "open file://" + std::string(backup)},
+        {"\"Yes\"", "", "tap Yes"},
+        {"The data is ready", "", ""},
+    });
     EXPECT_EQ(r.status, 0) << r.out;
     auto db = store::Connection::open(home.path() / "app/Documents/quenta.sqlite",
                                       store::Connection::OpenMode::ReadOnly);
@@ -283,6 +297,21 @@ std::string firstExpenseCategory(const std::filesystem::path& store) {
     return st.next() ? st.columnText(0) : std::string();
 }
 
+// An expense "Lunch" in `category` paid in cash, its amount typed with
+// `keys`, saved; the last step waits for the list to show it.
+std::vector<mbtest::ConsoleProgram::Step> lunch(const std::string& category,
+                                                const std::string& keys) {
+    return {
+        {"label=\"Add\"", "", "tap Add"},
+        // The keypad is up.
+        {"title=\"OK\"", "", keys + "\ntap OK"},
+        {"\"" + category + "\"", "", "tap " + category},
+        {"\"Cash\"", "", "tap Cash"},
+        {"label=\"Description\"", "", "type Lunch\ntap Save"},
+        {"text=\"Lunch\"", "label=\"Amount\"", ""},
+    };
+}
+
 // A script that simply ends leaves as the phone leaves an app: glancepane
 // shows the month's spending entered in it, with no "background" asked for.
 TEST_F(ConsoleProgramTest, WidgetShowsTheFiguresAfterAPlainEnd) {
@@ -292,10 +321,7 @@ TEST_F(ConsoleProgramTest, WidgetShowsTheFiguresAfterAPlainEnd) {
     const std::string before = glancepane(home.path());
     const std::string category = firstExpenseCategory(home.path() / "app/Documents/quenta.sqlite");
     ASSERT_FALSE(category.empty());
-    writeScript("tap Add\nwait 0.5\ntap 1\ntap 2\ntap +\ntap 3\ntap OK\nwait 0.3\ntap " +
-                category + "\nwait 0.3\ntap Cash\nwait 0.3\ntype Lunch\ntap Save\nwait 1\n");
-    const ProgramRun r =
-        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    const ProgramRun r = drive(lunch(category, "tap 1\ntap 2\ntap +\ntap 3"), true);
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string after = glancepane(home.path());
     EXPECT_NE(after.find("15"), std::string::npos) << after;
@@ -310,11 +336,10 @@ TEST_F(ConsoleProgramTest, PressOnARecordOpensTheBulkEditBar) {
               0);
     const std::string category = firstExpenseCategory(home.path() / "app/Documents/quenta.sqlite");
     ASSERT_FALSE(category.empty());
-    writeScript("tap Add\nwait 0.5\ntap 4\ntap OK\nwait 0.3\ntap " + category +
-                "\nwait 0.3\ntap Cash\nwait 0.3\ntype Lunch\ntap Save\nwait 1\n"
-                "press Lunch\nwait 0.3\nshow\n");
-    const ProgramRun r =
-        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    auto steps = lunch(category, "tap 4");
+    steps.back().then = "press Lunch";
+    steps.push_back({"selected\"", "", ""});
+    const ProgramRun r = drive(steps);
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string last = r.out.substr(r.out.rfind("== show"));
     EXPECT_NE(last.find("\"1 selected\""), std::string::npos) << last;

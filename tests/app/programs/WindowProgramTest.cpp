@@ -75,6 +75,18 @@ class WindowProgramTest : public ::testing::Test {
         server->askToClose(id);
         return waitForExit();
     }
+    // Waits until the launch overlay has left the window: its bottom row,
+    // the tab bar's, shows as in `tabs`, a picture of the same window.
+    bool overlayGone(const mbtest::Picture& tabs) {
+        for (int i = 0; i < 400; ++i) {
+            const auto now = server->capture(id);
+            if (now && now->width == tabs.width && now->height == tabs.height &&
+                now->rowsEqualShifted(tabs, tabs.height - 1, 1, 0))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
     void stop() {
         if (pid <= 0) return;
         ::kill(pid, SIGKILL);
@@ -112,8 +124,8 @@ TEST_F(WindowProgramTest, TheWindowShowsTheScreenshotsPictureAndAClickSwitchesTh
     const mbtest::Picture accounts = scripted("tap Account\n");
     ASSERT_NE(stats.differences(accounts), 0u) << "the two tabs must look different";
     this->start();
-    // The launch overlay takes the clicks until it leaves (under 2 s).
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The launch overlay takes the clicks until it leaves.
+    ASSERT_TRUE(overlayGone(stats)) << "the launch overlay stayed";
 
     // The second and third of four tab buttons, in the tab bar above the
     // 34-point inset.

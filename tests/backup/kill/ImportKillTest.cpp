@@ -4,10 +4,8 @@
 // never neither.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ConsoleProgram.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -53,102 +52,6 @@ int finish(pid_t pid) {
     ::waitpid(pid, &status, 0);
     return status;
 }
-
-// A run of the program that takes its commands and answers through a
-// socket, so that the test goes on when the screen shows what it waits for
-// rather than after a fixed time.
-class PipedRun {
-  public:
-    // One socket both ways: a write to a program that ended fails instead
-    // of ending the test with SIGPIPE.
-    explicit PipedRun(const fs::path& home) {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            for (int fd : {0, 1, 2}) ::dup2(ends[1], fd);
-            ::close(ends[0]);
-            ::close(ends[1]);
-            ::execl(MIRABOOK_BIN, MIRABOOK_BIN, "--home", home.c_str(), "--script", "-",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(ends[1]);
-        socket_ = ends[0];
-    }
-    ~PipedRun() {
-        if (socket_ >= 0) ::close(socket_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            finish(pid_);
-        }
-    }
-    PipedRun(const PipedRun&) = delete;
-    PipedRun& operator=(const PipedRun&) = delete;
-
-    bool send(const std::string& lines) const {
-        return ::send(socket_, lines.data(), lines.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(lines.size());
-    }
-
-    // Shows the screen until it holds `wanted` and not `gone`, or `most`
-    // has passed; whether it did.
-    bool showsWithin(const std::string& wanted, const std::string& gone,
-                     std::chrono::milliseconds most) {
-        const auto end = std::chrono::steady_clock::now() + most;
-        while (std::chrono::steady_clock::now() < end) {
-            // A short wait after the show marks where its screen ends.
-            const std::string mark = "wait 0.0" + std::to_string(100 + ++marks_);
-            if (!send("show\n" + mark + "\n")) return false;
-            const std::size_t from = printed_.size();
-            std::size_t marked;
-            while ((marked = printed_.find("== " + mark, from)) == std::string::npos)
-                if (!readUntil(end)) return false;
-            const std::size_t shown = printed_.rfind("== show", marked);
-            const std::string screen = printed_.substr(shown, marked - shown);
-            if (screen.find(wanted) != std::string::npos && screen.find(gone) == std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    // Quits and waits for the end; the exit status as waitpid gives it (a
-    // program that ended before the quit shows in it).
-    int quit() {
-        if (send("quit\n")) ::shutdown(socket_, SHUT_WR);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (readUntil(end)) {
-        }
-        const int status = finish(pid_);
-        pid_ = -1;
-        return status;
-    }
-
-    // The end of what the program printed, for a failure's message.
-    std::string printedEnd() const {
-        return printed_.substr(printed_.size() - std::min<std::size_t>(printed_.size(), 3000));
-    }
-
-  private:
-    // Reads on what the program printed; false at its end or when time is up.
-    bool readUntil(std::chrono::steady_clock::time_point end) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{socket_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-        char buffer[65536];
-        const ssize_t n = ::read(socket_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        printed_.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int socket_ = -1;
-    int marks_ = 0;
-    std::string printed_;
-};
 
 // How many records of each content the book holds.
 std::map<std::string, int> bookContents(const fs::path& store) {
@@ -238,7 +141,12 @@ void waitForTheRewrite(const fs::path& file, std::chrono::milliseconds most) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
+// The twenty rounds in two halves of ten, each on a home of its own, so
+// that two programs run them side by side; the kinds of kill moment follow
+// the round's number across both.
+class ImportKillTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     mbtest::TempHome home;
     const fs::path documents = home.path() / "app/Documents";
     const fs::path file = documents / "import.tsv";
@@ -262,9 +170,9 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     std::vector<std::string> written;
     int fresh = 0;
     int partly = 0, untouched = 0, emptied = 0;
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 10;
     constexpr int kLines = 2000;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = GetParam() * kRounds; round < (GetParam() + 1) * kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (fileContents(file).empty()) {
             std::ofstream out(file);
@@ -294,7 +202,7 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         // The next start reads the file again: the screen is in and its
         // list shows once the file is read.
         {
-            PipedRun look(home.path());
+            mbtest::ConsoleProgram look(MIRABOOK_BIN, {"--home", home.path().string()});
             ASSERT_TRUE(look.send(kToTheFile));
             ASSERT_TRUE(look.showsWithin("title=\"New Entry(", "text=\"Loading…\"",
                                          std::chrono::seconds(60)))
@@ -322,5 +230,7 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     EXPECT_GT(emptied, 0);
     EXPECT_EQ(partly, 0) << "a save takes every good line or none";
 }
+
+INSTANTIATE_TEST_SUITE_P(Halves, ImportKillTest, ::testing::Values(0, 1));
 
 }  // namespace
