@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -371,6 +372,9 @@ struct URLSession::Impl {
     CURLM* multi = nullptr;
     std::thread worker;
     std::map<CURL*, Task> running;  // the worker's own
+    // Shared with the completions queued on the main loop, which may run
+    // after the session is gone.
+    std::shared_ptr<std::atomic<int>> unfinished = std::make_shared<std::atomic<int>>(0);
 
     ~Impl() {
         if (!worker.joinable()) return;
@@ -465,13 +469,27 @@ URLSession::Result URLSession::dataTask(const URLRequest& request) {
 }
 
 void URLSession::dataTask(URLRequest request, Completion completion) {
-    if (!completion) completion = [](Result) {};
+    // Counted until the completion has run or was dropped with the loop's
+    // queue: the count goes down as its last copy goes.
+    struct Unfinished {
+        std::shared_ptr<std::atomic<int>> count;
+        explicit Unfinished(std::shared_ptr<std::atomic<int>> c) : count(std::move(c)) { ++*count; }
+        ~Unfinished() { --*count; }
+    };
+    completion = [mark = std::make_shared<Unfinished>(impl_->unfinished),
+                  completion = std::move(completion)](Result result) {
+        if (completion) completion(std::move(result));
+    };
     auto transfer = std::make_unique<Transfer>(std::move(request));
     if (auto error = transfer->prepare()) {
         Impl::deliver(std::move(completion), failure(std::move(*error)));
         return;
     }
     impl_->submit(Impl::Task{std::move(transfer), std::move(completion)});
+}
+
+int URLSession::unfinishedTasks() const {
+    return impl_->unfinished->load();
 }
 
 }  // namespace net

@@ -43,6 +43,10 @@ class URLSession {
     // fails before anything is sent.
     void dataTask(URLRequest request, Completion completion);
 
+    // Background exchanges whose completions have not run yet, so that a
+    // caller can tell when every answer it started is in.
+    int unfinishedTasks() const;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

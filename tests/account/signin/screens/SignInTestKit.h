@@ -19,6 +19,7 @@
 #include "online/NetworkUtil.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/URLSession.h"
 #include "platform/signin/ProviderSignIn.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -82,11 +83,14 @@ class SignInTest : public mbtest::AppDriver {
         settle();
         return outcome;
     }
-    // Lets the animations end and the server's answers arrive.
+    // Lets the animations end and the server's answers arrive: after each
+    // step of the clock every exchange it started has answered.
     void settle(double seconds = 1) {
         for (int i = 0; i < 3; ++i) {
             mbtest::pump(seconds / 3);
-            mbtest::runUntil([] { return false; }, 0.05);
+            ASSERT_TRUE(mbtest::runUntil(
+                [] { return net::URLSession::shared().unfinishedTasks() == 0; }, 20))
+                << "an exchange never answered\n" << console().screen();
         }
         mbtest::pump(0.5);
     }
