@@ -280,8 +280,12 @@ void MigrationForPro::legacyBudgetRows() {
             const auto parts = fnd::text::componentsSeparatedBy(
                 fnd::text::replaceOccurrences(period, kBudgetPrefix, ""), ".");
             if (parts.size() != 2) continue;
-            month =
-                std::to_string(fnd::text::intValue(parts[0]) * 100 + fnd::text::intValue(parts[1]));
+            // A period that names no calendar month is as unreadable as a
+            // malformed one (and a year past four digits overflows the sum).
+            const int year = fnd::text::intValue(parts[0]);
+            const int monthOfYear = fnd::text::intValue(parts[1]);
+            if (year < 1 || year > 9999 || monthOfYear < 1 || monthOfYear > 12) continue;
+            month = std::to_string(year * 100 + monthOfYear);
         }
         auto budget = ctx->insertObject(Budget::kEntityName);
         if (!budget) return;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/foundation/DataHome.h"
@@ -32,6 +33,19 @@ void removeHome() {
 }
 
 }  // namespace
+
+bool fileHolds(const std::filesystem::path& file, std::string_view bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    char piece[4096];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got > bytes.size() || bytes.compare(0, got, std::string_view(piece, got)) != 0)
+            return false;
+        bytes.remove_prefix(got);
+    }
+    return !in.bad() && bytes.empty();
+}
 
 void useThrowAwayHome() {
     std::string tmpl = (homeParent() / "mirabook-fuzz-XXXXXX").string();

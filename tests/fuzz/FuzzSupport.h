@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ inline std::vector<std::string> parts(std::string_view input, size_t count) {
 inline void require(bool holds) {
     if (!holds) std::abort();
 }
+
+// Whether the file holds exactly `bytes`. Read in small pieces: a store-sized
+// buffer per run costs more under the sanitizers than the refusal it checks.
+bool fileHolds(const std::filesystem::path& file, std::string_view bytes);
 
 // Sets up a throw-away data home with a pinned device for targets whose code
 // reads settings or resources; the folder lives for the process (in memory

@@ -33,12 +33,17 @@ bool amountsWithinBound(StoreStack& s) {
     return st.next() && st.columnInt64(0) == 0;
 }
 
+// The book's bytes as the last input that replaced it left them (read once,
+// then again only after an input is taken): a refused input leaves them so.
+std::string book;
+
 StoreStack& stack() {
     static StoreStack* instance = [] {
         mbfuzz::useThrowAwayHome();
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
         s->managedObjectContext();
+        book = fnd::FileUtil::readAll(s->dbFilePath()).value();
         EasyInitDataMake::shared().setImportLimits(limits());
         return s;
     }();
@@ -56,14 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    const auto before = fnd::FileUtil::readAll(s.dbFilePath());
     const bool imported = EasyInitDataMake::shared().restoreAndroid(file.string());
     if (imported) {
         store::Statement st = s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
         mbfuzz::require(st.next() && st.columnText(0) == "2194");
         mbfuzz::require(amountsWithinBound(s));
+        book = fnd::FileUtil::readAll(s.dbFilePath()).value();
     } else {
-        mbfuzz::require(fnd::FileUtil::readAll(s.dbFilePath()) == before);
+        mbfuzz::require(mbfuzz::fileHolds(s.dbFilePath(), book));
     }
     mbfuzz::require(StoreStack::shared() == &s);
     mbfuzz::require(!std::filesystem::exists(AndroidToMyDB::candidatePath(s.dbFilePath())));

@@ -13,12 +13,17 @@
 
 namespace {
 
+// The book's bytes as the last input that replaced it left them (read once,
+// then again only after an input is taken): a refused input leaves them so.
+std::string book;
+
 StoreStack& stack() {
     static StoreStack* instance = [] {
         mbfuzz::useThrowAwayHome();
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
         s->managedObjectContext();
+        book = fnd::FileUtil::readAll(s->dbFilePath()).value();
         return s;
     }();
     return *instance;
@@ -35,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         if (size > 1) out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
-    const auto before = fnd::FileUtil::readAll(s.dbFilePath());
     bool restored = false;
     BackupUtil().restoreDB(file, [&](bool ok) { restored = ok; });
     if (restored) {
         store::Statement st = s.myDB().prepare("PRAGMA integrity_check");
         if (!st.next() || st.columnText(0) != "ok") std::abort();
-    } else if (fnd::FileUtil::readAll(s.dbFilePath()) != before) {
+        book = fnd::FileUtil::readAll(s.dbFilePath()).value();
+    } else if (!mbfuzz::fileHolds(s.dbFilePath(), book)) {
         std::abort();
     }
     return 0;

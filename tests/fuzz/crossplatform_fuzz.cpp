@@ -32,12 +32,17 @@ bool amountsWithinBound(StoreStack& s) {
     return st.next() && st.columnInt64(0) == 0;
 }
 
+// The book's bytes as the last input that replaced it left them (read once,
+// then again only after an input is taken): a refused input leaves them so.
+std::string book;
+
 StoreStack& stack() {
     static StoreStack* instance = [] {
         mbfuzz::useThrowAwayHome();
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
         s->managedObjectContext();
+        book = fnd::FileUtil::readAll(s->dbFilePath()).value();
         return s;
     }();
     return *instance;
@@ -52,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    const auto before = fnd::FileUtil::readAll(s.dbFilePath());
     AndroidToMyDB import(s);
     import.setLimits(limits());
     const auto outcome = import.androidToMyDB(file);
@@ -61,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
         mbfuzz::require(st.next() && st.columnText(0) == "2194");
         mbfuzz::require(amountsWithinBound(s));
+        book = fnd::FileUtil::readAll(s.dbFilePath()).value();
     } else {
         mbfuzz::require(!outcome.error.empty());
-        mbfuzz::require(fnd::FileUtil::readAll(s.dbFilePath()) == before);
+        mbfuzz::require(mbfuzz::fileHolds(s.dbFilePath(), book));
     }
     mbfuzz::require(!std::filesystem::exists(AndroidToMyDB::candidatePath(s.dbFilePath())));
     return 0;

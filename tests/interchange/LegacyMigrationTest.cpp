@@ -179,6 +179,20 @@ TEST_F(LegacyTest, BudgetRowsBecomeBudgetsOfTheirMonth) {
               (std::vector<std::string>{"1|1200|1|6|201912", "1|1400|1|6|201101"}));
 }
 
+TEST_F(LegacyTest, BudgetRowsOfNoCalendarMonthAreDroppedLikeMalformedOnes) {
+    book.category(1, "Food", 1);
+    book.setting(41, "1", std::nullopt, std::string("1100"), std::string("budget:500002024.1"));
+    book.setting(41, "1", std::nullopt, std::string("1200"), std::string("budget:2019.13"));
+    book.setting(41, "1", std::nullopt, std::string("1300"), std::string("budget:2019.0"));
+    book.setting(41, "1", std::nullopt, std::string("1400"), std::string("budget:-2019.3"));
+    book.setting(41, "1", std::nullopt, std::string("1500"), std::string("budget:99999999999.12"));
+    book.setting(41, "1", std::nullopt, std::string("1600"), std::string("budget:9999.12"));
+    book.save();
+    MigrationForPro().startMigrationForPro(2101);
+    EXPECT_EQ(rows("SELECT ZMONEYSTR, ZDAYSTR FROM ZBUDGET ORDER BY ZMONEYSTR"),
+              (std::vector<std::string>{"1600|999912"}));
+}
+
 TEST_F(LegacyTest, AccountsGetTransferSpendingAndAKnownCurrency) {
     book.account(1, "Wallet", 1, "US$");
     book.account(2, "Loan", 4, "Zorkmid");

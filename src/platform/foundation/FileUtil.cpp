@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/foundation/Log.h"
 
@@ -168,10 +167,25 @@ bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, uns
 std::optional<std::string> FileUtil::readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
+    // One read of the size the file has (and a byte more, to meet its end):
+    // a string stream grows by doubling and copies a large file many times.
+    // A file that grows meanwhile, or one whose size is not known (0 in /proc),
+    // is read on in steps.
+    constexpr std::size_t kStep = 64 * 1024;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    std::size_t want = ec || size == 0 ? kStep : static_cast<std::size_t>(size) + 1;
+    std::string out;
+    std::size_t used = 0;
+    while (in) {
+        out.resize(used + want);
+        in.read(out.data() + used, static_cast<std::streamsize>(want));
+        used += static_cast<std::size_t>(in.gcount());
+        want = kStep;
+    }
     if (in.bad()) return std::nullopt;
-    return out.str();
+    out.resize(used);
+    return out;
 }
 
 bool FileUtil::fileExists(const fs::path& path) {

@@ -114,6 +114,23 @@ Result<std::map<std::string, std::vector<IndexInfo>>> readIndexes(const Connecti
     return out;
 }
 
+// Every column of every plain table, by upper-case table name, in one
+// statement: a statement per table cost as much as the rest of an open of a
+// current file. Virtual tables are left out (reading their columns needs
+// their module); a model table is never one.
+Result<std::map<std::string, std::vector<ColumnInfo>>> readColumns(const Connection& db) {
+    std::map<std::string, std::vector<ColumnInfo>> out;
+    Statement st = db.prepare(
+        "SELECT m.name, c.name, c.type, c.\"notnull\", c.pk FROM sqlite_master m "
+        "JOIN pragma_table_info(m.name) c WHERE m.type = 'table' AND "
+        "m.sql NOT LIKE 'CREATE VIRTUAL TABLE%' ORDER BY m.name, c.cid");
+    while (st.next())
+        out[upper(st.columnText(0))].push_back(
+            {st.columnText(1), st.columnText(2), st.columnInt(3) != 0, st.columnInt(4) != 0});
+    if (!st.ok()) return st.error();
+    return out;
+}
+
 bool startsWith(const std::vector<std::string>& columns, const std::vector<std::string>& prefix) {
     return columns.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), columns.begin());
@@ -180,11 +197,11 @@ Result<void> bringIndexes(StoreCore& core, const Entity& e, std::vector<IndexInf
     return {};
 }
 
-Result<void> bringTable(StoreCore& core, const Entity& e, const std::vector<IndexInfo>& existing) {
+Result<void> bringTable(StoreCore& core, const Entity& e, const std::vector<IndexInfo>& existing,
+                        std::vector<ColumnInfo> info) {
     const Connection& db = core.db;
     EntityMapping& map = core.mappings[e.index()];
     std::string table = quoteIdentifier(e.tableName());
-    std::vector<ColumnInfo> info = db.tableInfo(e.tableName());
     if (info.empty()) {
         std::string sql =
             "CREATE TABLE " + table + " (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER";
@@ -264,10 +281,17 @@ Result<void> prepareSchema(StoreCore& core) {
         if (auto r = assignEntityNumbers(core); !r) return r;
         auto indexes = readIndexes(db);
         if (!indexes) return indexes.error();
+        auto columns = readColumns(db);
+        if (!columns) return columns.error();
         for (const auto& e : core.model->entities()) {
-            auto found = indexes->find(upper(e->tableName()));
+            const std::string key = upper(e->tableName());
+            auto found = indexes->find(key);
+            auto own = columns->find(key);
             const std::vector<IndexInfo> none;
-            if (auto r = bringTable(core, *e, found != indexes->end() ? found->second : none); !r)
+            if (auto r = bringTable(core, *e, found != indexes->end() ? found->second : none,
+                                    own != columns->end() ? std::move(own->second)
+                                                          : std::vector<ColumnInfo>());
+                !r)
                 return r;
             if (auto r = TextIndex::bring(db, *e); !r) return r;
         }

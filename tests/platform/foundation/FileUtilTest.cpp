@@ -197,6 +197,22 @@ TEST_F(FileUtilTest, CreateRemoveAndKindTests) {
 
 // A log line names a file, never the folders above it: they can hold the
 // user's name.
+TEST_F(FileUtilTest, ReadAllGivesEveryByteOfFilesOfAnySize) {
+    const std::vector<std::size_t> sizes = {0, 1, 65535, 65536, 65537, 3 * 65536 + 17, 1 << 20};
+    for (const std::size_t size : sizes) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 256);
+        put(docs_ / "whole.bin", bytes);
+        EXPECT_EQ(FileUtil::readAll(docs_ / "whole.bin"), bytes) << size << " bytes";
+    }
+    // A file the system gives no size for still reads to its end.
+    const auto status = FileUtil::readAll("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+    EXPECT_NE(status->find("VmRSS:"), std::string::npos);
+    EXPECT_FALSE(FileUtil::readAll(docs_ / "missing.bin").has_value());
+}
+
 TEST(FileUtilLogText, NamesTheFileNotItsFolders) {
     EXPECT_EQ(fnd::FileUtil::logName("/home/alice/.local/share/mirabook/app/quenta.sqlite"),
               "quenta.sqlite");

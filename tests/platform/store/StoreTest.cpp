@@ -653,6 +653,28 @@ TEST_F(StoreTest, OpeningAddsMissingTablesAndColumns) {
     EXPECT_EQ(scalar(c, "SELECT Z_ENT FROM ZRECORD WHERE ZUID = 'new'"), 2);
 }
 
+TEST_F(StoreTest, AVirtualTableOfAModuleThisProgramLacksDoesNotStopTheOpen) {
+    {
+        // Written into the schema as another program with that module would.
+        auto c = store::Connection::open(path, store::Connection::OpenMode::Create);
+        ASSERT_TRUE(c);
+        exec(*c,
+             "CREATE TABLE ZCATEGORY (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZUID "
+             "VARCHAR, ZNAME VARCHAR)");
+        exec(*c, "INSERT INTO ZCATEGORY (Z_PK, ZUID, ZNAME) VALUES (1, 'c1', 'Food')");
+        exec(*c, "PRAGMA writable_schema = ON");
+        exec(*c,
+             "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('table', "
+             "'ZNOTES', 'ZNOTES', 0, 'CREATE VIRTUAL TABLE ZNOTES USING nosuchmodule(body)')");
+    }
+    auto s = openStore(path);
+    auto c = raw(*s);
+    EXPECT_TRUE(c.columnExists("ZCATEGORY", "ZORDERSEQ"));
+    auto rows = s->context().fetch(FetchRequest("Category", Predicate::equal("uid", "c1")));
+    ASSERT_TRUE(rows && rows->size() == 1);
+    EXPECT_EQ(rows->front()->stringValue("name"), "Food");
+}
+
 TEST_F(StoreTest, FileFromAnotherInstallationReads) {
     {
         // Other column order, extra legacy columns, the platform store's own index
