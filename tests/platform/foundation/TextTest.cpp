@@ -127,6 +127,41 @@ TEST_F(Text, ComposedTextsSearchAsCanonicalOnes) {
     EXPECT_EQ(text::replaceOccurrences("가 가", "가", "-"), "- -");
 }
 
+// A text folded once answers every needle as a search of its own does,
+// whether the text searches on bytes or is folded (decomposed syllables, a
+// combining mark, bad bytes).
+TEST_F(Text, FoldedTextAnswersAsEachSearch) {
+    struct Case {
+        const char* text;
+        const char* needle;
+        bool found;
+    } cases[] = {
+        {"\u1106\u1162\u1109\u116e\u11a8 \u1106\u1162\u1109\u116e", "매수", true},
+        {"매\u1109\u116e\u11a8", "매수", false},  // not inside the longer syllable
+        {"cafe\u0301 입금", "café", true},
+        {"cafe\u0301 입금", "cafe", false},  // the accent belongs to the letter
+        {"cafe\u0301 입금", "입금", true},
+        {"\xEA\xB0 입금", " 입금", true},
+        {"\xEA\xB0 입금", "출금", false},
+        {"신한카드 12,500원", "12,500원", true},
+        {"신한카드 12,500원", "cafe\u0301", false},
+        {"\u1100\u1161", "", false},
+        {"", "가", false},
+    };
+    for (const auto& c : cases) {
+        const text::FoldedText folded(c.text);
+        EXPECT_EQ(folded.contains(c.needle), c.found) << c.text << " / " << c.needle;
+        EXPECT_EQ(text::contains(c.text, c.needle), c.found) << c.text << " / " << c.needle;
+    }
+    // Every needle of the table in every text of it.
+    for (const auto& t : cases) {
+        const text::FoldedText folded(t.text);
+        for (const auto& n : cases)
+            EXPECT_EQ(folded.contains(n.needle), text::contains(t.text, n.needle))
+                << t.text << " / " << n.needle;
+    }
+}
+
 TEST_F(Text, SearchesOnBytesOnlyForComposedStarters) {
     for (const char* yes : {"", "신한카드 12,500원", "caf\u00E9", "漢字 ＡＢ", "💰 ok"})
         EXPECT_TRUE(text::searchesOnBytes(yes)) << yes;
