@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
+#include <random>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -160,6 +162,47 @@ TEST_F(Text, FoldedTextAnswersAsEachSearch) {
             EXPECT_EQ(folded.contains(n.needle), text::contains(t.text, n.needle))
                 << t.text << " / " << n.needle;
     }
+}
+
+// The same on texts and needles made of pieces that fold in every way a
+// search meets: syllables whole and in jamo, accents, bad bytes, cased
+// letters, wide forms and a surrogate pair.
+TEST_F(Text, FoldedTextAnswersAsEachSearchOnMixedPieces) {
+    const char* const pieces[] = {"가", "\u1100\u1161", "\u11a8", "e", "\u0301", "é",  "E",
+                                  "\xEA\xB0", "\xFF", " ", "입금", "Ａ", "💰", "\u00C5", "A\u030A"};
+    std::mt19937 random(7);
+    auto make = [&](std::size_t most) {
+        std::vector<std::string> out;
+        for (std::size_t n = random() % (most + 1); n > 0; --n) out.push_back(pieces[random() % std::size(pieces)]);
+        return out;
+    };
+    auto join = [](auto from, auto to) {
+        std::string out;
+        for (; from != to; ++from) out += *from;
+        return out;
+    };
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<std::string> parts = make(12);
+        const std::string text = join(parts.begin(), parts.end());
+        const text::FoldedText folded(text);
+        for (int k = 0; k < 20; ++k) {
+            // Half the needles are runs of the text's own pieces.
+            std::string needle;
+            if (k % 2 || parts.empty()) {
+                const std::vector<std::string> other = make(3);
+                needle = join(other.begin(), other.end());
+            } else {
+                const std::size_t from = random() % parts.size();
+                const std::size_t to = from + 1 + random() % std::min<std::size_t>(3, parts.size() - from);
+                needle = join(parts.begin() + from, parts.begin() + to);
+            }
+            const bool expected = text::contains(text, needle);
+            found += expected;
+            ASSERT_EQ(folded.contains(needle), expected) << text << " / " << needle;
+        }
+    }
+    EXPECT_GT(found, 500);  // the table tries found needles as well as absent ones
 }
 
 TEST_F(Text, SearchesOnBytesOnlyForComposedStarters) {
