@@ -593,6 +593,18 @@ bool FoldedText::contains(std::string_view needle) const {
         return text::contains(text_, needle);
     }
     if (text_.empty()) return false;
+    // A needle that starts with ASCII or a Hangul syllable folds to a first
+    // unit known without folding it (the letter, or the syllable's leading
+    // consonant): a text that lacks the unit lacks the needle.
+    const auto* b = reinterpret_cast<const unsigned char*>(needle.data());
+    char16_t first = 0;
+    if (b[0] < 0x80) {
+        first = b[0];
+    } else if (hangulSyllableAt(b, 0, needle.size())) {
+        const char32_t syllable = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
+        first = static_cast<char16_t>(0x1100 + (syllable - 0xAC00) / 588);
+    }
+    if (first != 0 && folded_->units.find(first) == std::u16string::npos) return false;
     return !findFolded(*folded_, foldedUnits(toUnicode(needle), Options::None), false, true).empty();
 }
 
