@@ -93,6 +93,15 @@ void foldInto(const icu::UnicodeString& src, Options options, Push&& push) {
             push(u, at, startsHere);
             continue;
         }
+        // A Hangul syllable decomposes by arithmetic into its jamo, which
+        // have no case and are not marks.
+        if (decompose && c >= 0xAC00 && c <= 0xD7A3) {
+            const int32_t index = c - 0xAC00;
+            push(static_cast<char16_t>(0x1100 + index / 588), at, startsHere);
+            push(static_cast<char16_t>(0x1161 + (index % 588) / 28), at, false);
+            if (index % 28 != 0) push(static_cast<char16_t>(0x11A7 + index % 28), at, false);
+            continue;
+        }
         // Most characters have no decomposition: without case folding such
         // a character is its own folded form, read from the source as it is.
         if (!caseless && (!decompose || !nfd->getDecomposition(c, piece))) {
