@@ -17,6 +17,7 @@
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsers.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "platform/foundation/Text.h"
 #include "storage/Currency.h"
 #include "tests/support/MessageBookStandIn.h"
 
@@ -92,6 +93,46 @@ void BM_KoreanParser(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KoreanParser)->Unit(benchmark::kMicrosecond);
+
+// The same messages with every Hangul syllable written as its jamo (as a
+// text keeps them when copied from a system that stores Hangul decomposed):
+// such a text does not search on bytes, so every word is looked for in its
+// folded form.
+std::string decomposed(std::string_view text) {
+    std::string out;
+    auto put = [&out](char32_t c) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+        if (!fnd::text::hangulSyllableAt(b, i, text.size())) {
+            out += text[i++];
+            continue;
+        }
+        const char32_t s = (((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu)) - 0xAC00;
+        put(0x1100 + s / 588);
+        put(0x1161 + (s % 588) / 28);
+        if (s % 28 != 0) put(0x11A7 + s % 28);
+        i += 3;
+    }
+    return out;
+}
+
+void BM_KoreanParserDecomposed(benchmark::State& state) {
+    std::vector<std::string> texts;
+    for (const std::string& text : corpus(1000)) texts.push_back(decomposed(text));
+    mbtest::MessageBookStandIn book = memoryBook();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        SmsParsingKor parser(book);
+        parser.parsing(texts[i++ % texts.size()], "", "");
+        benchmark::DoNotOptimize(parser.moneyMainStr());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KoreanParserDecomposed)->Unit(benchmark::kMicrosecond);
 
 // The bare operation: one compiled pattern removed from each message.
 void BM_OnePattern(benchmark::State& state) {

@@ -198,8 +198,7 @@ std::string replace(std::string_view text, std::string_view word, std::string_vi
     return fnd::text::replaceOccurrences(text, word, by);
 }
 
-TextSearch::TextSearch(std::string_view text)
-    : text_(text), onBytes_(fnd::text::searchesOnBytes(text)) {}
+TextSearch::TextSearch(std::string_view text) : text_(text), folded_(text) {}
 
 namespace {
 
@@ -246,8 +245,8 @@ bool wordOnBytes(std::string_view word) {
 }  // namespace
 
 bool TextSearch::contains(std::string_view word) const {
-    if (onBytes_ && !word.empty() && wordOnBytes(word)) return holdsBytes(text_, word);
-    return fnd::text::contains(text_, word);
+    if (folded_.onBytes() && !word.empty() && wordOnBytes(word)) return holdsBytes(text_, word);
+    return folded_.contains(word);
 }
 
 bool TextSearch::containsAny(std::initializer_list<std::string_view> words) const {
@@ -298,12 +297,20 @@ namespace {
 template <typename Words, typename OnBytes>
 std::string removeInTurn(std::string text, const Words& words, OnBytes onBytes) {
     bool bytes = fnd::text::searchesOnBytes(text);
+    // A text that does not search on bytes is folded once for the words it
+    // lacks, and again only after a word was cut. An ill-formed text is
+    // not: removing even a word it lacks makes it well-formed.
+    std::optional<fnd::text::FoldedText> folded;
+    if (!bytes && fnd::text::isValidUtf8(text)) folded.emplace(text);
     std::size_t i = 0;
     for (std::string_view w : words) {
         const bool wordBytes = onBytes(i++, w);
         if (bytes && wordBytes && !w.empty() && !holdsBytes(text, w)) continue;
+        if (folded && !w.empty() && !folded->contains(w)) continue;
+        folded.reset();
         text = remove(text, w);
         if (!wordBytes) bytes = fnd::text::searchesOnBytes(text);
+        if (!bytes) folded.emplace(text);
     }
     return text;
 }

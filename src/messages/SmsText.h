@@ -42,8 +42,9 @@ std::string remove(std::string_view text, std::string_view word);
 std::string replace(std::string_view text, std::string_view word, std::string_view by);
 // Each word removed in the order given.
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words);
-// One text searched for many words: the byte test of the text is made once,
-// not once per word. Answers as contains() does.
+// One text searched for many words: the byte test of the text, or its
+// folding when it does not search on bytes, is made once, not once per word.
+// Answers as contains() does. The text must outlive the value.
 class TextSearch {
   public:
     explicit TextSearch(std::string_view text);
@@ -53,7 +54,7 @@ class TextSearch {
 
   private:
     std::string_view text_;
-    bool onBytes_;
+    fnd::text::FoldedText folded_;
 };
 
 // The text lower-cased as fnd::text::lowercase does; a text of ASCII and

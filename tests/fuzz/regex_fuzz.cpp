@@ -31,6 +31,13 @@ const Known kKnown[] = {
     {"승인.취소", fnd::Regex::IgnoreMetacharacters | fnd::Regex::CaseInsensitive},
 };
 
+// Inputs are short (scripts/run-fuzz caps them at 512 bytes): a search of
+// such a text that takes ICU more than 300,000 steps or 512 KB of its
+// backtracking stack is one that backtracks without end, and is not
+// compared. Under ICU's own limits each such run took tens of milliseconds,
+// most of the target's time.
+constexpr mbtest::ReferenceLimits kLimits{.time = 30, .stackBytes = 512 << 10};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string difference;
     if (selector < 0x80) {
         const Known& k = kKnown[selector % std::size(kKnown)];
-        difference = mbtest::regexDifference(k.pattern, k.options, p[0] + p[1]);
+        difference = mbtest::regexDifference(k.pattern, k.options, p[0] + p[1], kLimits);
     } else {
         // The first part read as a pattern, options from the selector's bits.
-        difference = mbtest::regexDifference(p[0], selector & 0x1D, p[1]);
+        difference = mbtest::regexDifference(p[0], selector & 0x1D, p[1], kLimits);
     }
     if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
     mbfuzz::require(difference.empty());

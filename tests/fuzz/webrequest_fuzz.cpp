@@ -72,7 +72,9 @@ void writeBook(store::Context& ctx) {
 }
 
 // The store's tables (its text index and key counters too), kept beside
-// them as they were after writeBook and put back in one transaction.
+// them as they were after writeBook and put back in one transaction, only
+// after something was written (most inputs write nothing). The statements
+// that put them back are prepared once.
 class BookCopy {
   public:
     explicit BookCopy(store::Connection& db) : db_(db) {
@@ -85,11 +87,23 @@ class BookCopy {
             const std::string name = "\"" + t + "\"", kept = "temp.\"kept_" + t + "\"";
             mbfuzz::require(db.exec("CREATE TEMP TABLE \"kept_" + t + "\" AS SELECT rowid AS kept_rowid, * FROM " + name).ok());
             const std::string cols = columns(db, t);
-            restore_ += "DELETE FROM " + name + "; INSERT INTO " + name + "(rowid, " + cols +
-                        ") SELECT kept_rowid, " + cols + " FROM " + kept + "; ";
+            putBack_.push_back(db.prepare("DELETE FROM " + name));
+            putBack_.push_back(db.prepare("INSERT INTO " + name + "(rowid, " + cols +
+                                          ") SELECT kept_rowid, " + cols + " FROM " + kept));
         }
+        for (const auto& statement : putBack_) mbfuzz::require(statement.ok());
+        asKept_ = db.fileMark();
     }
-    void restore() { mbfuzz::require(db_.exec("BEGIN; " + restore_ + "COMMIT;").ok()); }
+    void restore() {
+        if (db_.fileMark() == asKept_) return;
+        mbfuzz::require(db_.exec("BEGIN").ok());
+        for (auto& statement : putBack_) {
+            mbfuzz::require(statement.run().ok());
+            statement.reset();
+        }
+        mbfuzz::require(db_.exec("COMMIT").ok());
+        asKept_ = db_.fileMark();
+    }
 
   private:
     static std::string columns(store::Connection& db, const std::string& table) {
@@ -99,7 +113,8 @@ class BookCopy {
         return out;
     }
     store::Connection& db_;
-    std::string restore_;  // the statements that put every table back
+    std::vector<store::Statement> putBack_;  // for each table, its emptying and its filling
+    store::Connection::FileMark asKept_;     // the file as it was last put back
 };
 
 StoreStack& stack() {

@@ -52,7 +52,7 @@ std::string show(const std::vector<Regex::Match>& matches) {
 }  // namespace
 
 std::string regexDifference(std::string_view pattern, Regex::Options options,
-                            std::string_view text) {
+                            std::string_view text, const ReferenceLimits& limits) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
     std::unique_ptr<icu::RegexPattern> icu(
@@ -67,7 +67,8 @@ std::string regexDifference(std::string_view pattern, Regex::Options options,
     // below the regex layer's own, so a search it cuts off is skipped here.
     // Nor is one whose backtracking outgrows ICU's stack: ICU then answers
     // nothing where PCRE2 finds the match.
-    m->setTimeLimit(300, status);
+    m->setTimeLimit(limits.time, status);
+    m->setStackLimit(limits.stackBytes, status);
     std::vector<Regex::Match> expected;
     std::vector<std::string> strings;
     icu::UnicodeString replaced;

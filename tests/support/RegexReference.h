@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,13 @@ namespace mbtest {
 // when ICU does not take the pattern (then fnd::Regex must not either).
 // A search ICU gives up on (its time limit or its backtracking stack) is
 // not compared.
+struct ReferenceLimits {
+    // ICU's time limit, in its units of ten thousand steps, and the most
+    // its backtracking stack may take (8 MB is ICU's own).
+    int32_t time = 300;
+    int32_t stackBytes = 8 << 20;
+};
 std::string regexDifference(std::string_view pattern, fnd::Regex::Options options,
-                            std::string_view text);
+                            std::string_view text, const ReferenceLimits& limits = {});
 
 }  // namespace mbtest

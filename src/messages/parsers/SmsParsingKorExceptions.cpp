@@ -1,12 +1,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
 #include "messages/parsers/SmsWordGate.h"
+#include "platform/foundation/Text.h"
 
 using smstext::contains;
 using smstext::containsAll;
@@ -23,29 +25,50 @@ namespace {
 // operation leaves. A text of ASCII and Hangul syllables holds a word
 // exactly where the word's bytes are, and keeps so when such words are cut
 // or replaced: there an absent word is found absent by one byte search and
-// left alone. Any other text goes to the text layer every time (it may
-// also repair ill-formed bytes).
+// left alone. Any other text that is well-formed is folded once for the
+// words it lacks, and again after a change; an ill-formed one goes to the
+// text layer, which repairs its bytes.
 class RuleText {
   public:
-    explicit RuleText(std::string_view text) : t_(text), plain_(SmsWordGate::plainText(text)) {}
+    explicit RuleText(std::string_view text) : t_(text), plain_(SmsWordGate::plainText(text)) {
+        refold();
+    }
+    RuleText(const RuleText&) = delete;
+    RuleText& operator=(const RuleText&) = delete;
     bool has(std::string_view word) const {
-        return plain_ ? t_.find(word) != std::string::npos : contains(t_, word);
+        if (plain_) return t_.find(word) != std::string::npos;
+        return folded_ ? folded_->contains(word) : contains(t_, word);
     }
     void cut(std::string_view word) {
-        if (!plain_ || has(word)) t_ = remove(t_, word);
+        if (mayChange(word)) set(remove(t_, word));
     }
     void replaceBy(std::string_view word, std::string_view by) {
-        if (!plain_ || has(word)) t_ = replace(t_, word, by);
+        if (mayChange(word)) set(replace(t_, word, by));
     }
     // Each word in turn, as removeWords does.
     void cutEach(std::initializer_list<std::string_view> words) {
         for (std::string_view w : words) cut(w);
     }
-    std::string take() { return std::move(t_); }
+    std::string take() {
+        folded_.reset();
+        return std::move(t_);
+    }
 
   private:
+    // An ill-formed text is changed by any operation (its bytes repaired).
+    bool mayChange(std::string_view word) const { return (!plain_ && !folded_) || has(word); }
+    void set(std::string next) {
+        folded_.reset();
+        t_ = std::move(next);
+        refold();
+    }
+    void refold() {
+        if (!plain_ && fnd::text::isValidUtf8(t_)) folded_.emplace(t_);
+    }
+
     std::string t_;
     bool plain_;
+    std::optional<fnd::text::FoldedText> folded_;  // of t_, for a text that is not plain
 };
 
 }  // namespace

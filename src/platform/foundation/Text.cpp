@@ -18,6 +18,22 @@
 #include <utility>
 
 namespace fnd::text {
+
+// A text brought to the form in which searches and comparisons run, with the
+// way back to the source: origin[i] is the UTF-16 index in the source of the
+// character unit i came from, and start[i] says whether a match may begin (or
+// end) just before unit i: only where a new character begins that is not a
+// combining mark or a following Hangul jamo, so a match never cuts a
+// character, its accents or a syllable.
+struct Folded {
+    std::u16string units;
+    std::vector<int32_t> origin;
+    std::vector<char> start;
+    int32_t sourceLength = 0;
+
+    bool boundary(std::size_t i) const { return i == units.size() || start[i]; }
+};
+
 namespace {
 
 icu::UnicodeString toUnicode(std::string_view s) {
@@ -50,33 +66,23 @@ bool isHangulJamoVT(UChar32 c) {
     return (c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF);
 }
 
-// A text brought to the form in which searches and comparisons run, with the
-// way back to the source: origin[i] is the UTF-16 index in the source of the
-// character unit i came from, and start[i] says whether a match may begin (or
-// end) just before unit i: only where a new character begins that is not a
-// combining mark or a following Hangul jamo, so a match never cuts a
-// character, its accents or a syllable.
-struct Folded {
-    std::u16string units;
-    std::vector<int32_t> origin;
-    std::vector<bool> start;
-    int32_t sourceLength = 0;
-
-    bool boundary(std::size_t i) const { return i == units.size() || start[i]; }
-};
-
-Folded fold(const icu::UnicodeString& src, Options options) {
+// The folded units of the text, each handed to push(unit, source index,
+// whether a match may begin before it).
+template <typename Push>
+void foldInto(const icu::UnicodeString& src, Options options, Push&& push) {
     const bool literal = has(options, Options::Literal);
     const bool caseless = has(options, Options::CaseInsensitive);
     const bool diacriticless = has(options, Options::DiacriticInsensitive);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    // Canonical caseless matching: NFD(fold(NFD(x))). Dropping accents
+    // needs them apart from their letters even in a literal search.
+    const bool decompose = (!literal || diacriticless) && nfd;
 
-    Folded f;
-    f.sourceLength = src.length();
-    f.units.reserve(static_cast<std::size_t>(src.length()));
+    const int32_t n = src.length();
     const char16_t* buf = src.getBuffer();
-    for (int32_t i = 0, n = src.length(); i < n;) {
+    icu::UnicodeString piece;
+    for (int32_t i = 0; i < n;) {
         const int32_t at = i;
         UChar32 c;
         U16_NEXT(buf, i, n, c);
@@ -84,15 +90,26 @@ Folded fold(const icu::UnicodeString& src, Options options) {
         if (c < 0x80) {
             char16_t u = static_cast<char16_t>(c);
             if (caseless && u >= 'A' && u <= 'Z') u += 32;
-            f.units.push_back(u);
-            f.origin.push_back(at);
-            f.start.push_back(startsHere);
+            push(u, at, startsHere);
             continue;
         }
-        icu::UnicodeString piece(c);
-        // Canonical caseless matching: NFD(fold(NFD(x))). Dropping accents
-        // needs them apart from their letters even in a literal search.
-        const bool decompose = (!literal || diacriticless) && nfd;
+        // A Hangul syllable decomposes by arithmetic into its jamo, which
+        // have no case and are not marks.
+        if (decompose && c >= 0xAC00 && c <= 0xD7A3) {
+            const int32_t index = c - 0xAC00;
+            push(static_cast<char16_t>(0x1100 + index / 588), at, startsHere);
+            push(static_cast<char16_t>(0x1161 + (index % 588) / 28), at, false);
+            if (index % 28 != 0) push(static_cast<char16_t>(0x11A7 + index % 28), at, false);
+            continue;
+        }
+        // Most characters have no decomposition: without case folding such
+        // a character is its own folded form, read from the source as it is.
+        if (!caseless && (!decompose || !nfd->getDecomposition(c, piece))) {
+            if (diacriticless && u_charType(c) == U_NON_SPACING_MARK) continue;
+            for (int32_t j = at; j < i; ++j) push(buf[j], at, j == at && startsHere);
+            continue;
+        }
+        piece.setTo(c);
         if (decompose) piece = nfd->normalize(piece, status);
         if (caseless) {
             piece.foldCase();
@@ -105,15 +122,35 @@ Folded fold(const icu::UnicodeString& src, Options options) {
             U16_NEXT(piece.getBuffer(), k, m, pc);
             if (diacriticless && u_charType(pc) == U_NON_SPACING_MARK) continue;
             for (int32_t j = from; j < k; ++j) {
-                f.units.push_back(piece.charAt(j));
-                f.origin.push_back(at);
-                f.start.push_back(first && startsHere);
+                push(piece.charAt(j), at, first && startsHere);
                 first = false;
             }
         }
         status = U_ZERO_ERROR;
     }
+}
+
+Folded fold(const icu::UnicodeString& src, Options options) {
+    Folded f;
+    const auto n = static_cast<std::size_t>(src.length());
+    f.sourceLength = src.length();
+    f.units.reserve(n);
+    f.origin.reserve(n);
+    f.start.reserve(n);
+    foldInto(src, options, [&f](char16_t unit, int32_t at, bool startsHere) {
+        f.units.push_back(unit);
+        f.origin.push_back(at);
+        f.start.push_back(startsHere ? 1 : 0);
+    });
     return f;
+}
+
+// The folded units alone, as a needle is searched for.
+std::u16string foldedUnits(const icu::UnicodeString& src, Options options) {
+    std::u16string units;
+    units.reserve(static_cast<std::size_t>(src.length()));
+    foldInto(src, options, [&units](char16_t unit, int32_t, bool) { units.push_back(unit); });
+    return units;
 }
 
 // True when a plain byte search gives exactly what the canonical search
@@ -298,6 +335,43 @@ std::size_t utf16Units(std::string_view s) {
     return units;
 }
 
+// The matches of a needle's folded units in a folded text, as source ranges of the
+// text: only those that begin and end on the text's character boundaries.
+std::vector<Range> findFolded(const Folded& hay, std::u16string_view p, bool backwards,
+                              bool firstOnly) {
+    std::vector<Range> found;
+    const std::size_t m = p.size();
+    if (m == 0 || m > hay.units.size()) return found;
+    std::u16string_view h(hay.units);
+    auto toRange = [&](std::size_t at) {
+        auto begin = static_cast<std::size_t>(hay.origin[at]);
+        auto end = static_cast<std::size_t>(at + m < hay.units.size() ? hay.origin[at + m]
+                                                                      : hay.sourceLength);
+        return Range{begin, end - begin};
+    };
+    auto fits = [&](std::size_t at) { return hay.boundary(at) && hay.boundary(at + m); };
+    if (backwards) {
+        for (auto at = h.rfind(p); at != std::u16string_view::npos; at = h.rfind(p, at - 1)) {
+            if (fits(at)) {
+                found.push_back(toRange(at));
+                break;
+            }
+            if (at == 0) break;
+        }
+        return found;
+    }
+    for (auto at = h.find(p); at != std::u16string_view::npos;) {
+        if (fits(at)) {
+            found.push_back(toRange(at));
+            if (firstOnly) break;
+            at = h.find(p, at + m);
+        } else {
+            at = h.find(p, at + 1);
+        }
+    }
+    return found;
+}
+
 // All matches (or the last one only when backwards), as source ranges.
 std::vector<Range> findAll(std::string_view text, std::string_view needle, Options options,
                            bool firstOnly) {
@@ -368,37 +442,7 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
     }
 
     const Folded hay = fold(toUnicode(text), options);
-    const Folded pin = fold(toUnicode(needle), options);
-    const std::size_t m = pin.units.size();
-    if (m == 0 || m > hay.units.size()) return found;
-    std::u16string_view h(hay.units), p(pin.units);
-    auto toRange = [&](std::size_t at) {
-        auto begin = static_cast<std::size_t>(hay.origin[at]);
-        auto end = static_cast<std::size_t>(at + m < hay.units.size() ? hay.origin[at + m]
-                                                                      : hay.sourceLength);
-        return Range{begin, end - begin};
-    };
-    auto fits = [&](std::size_t at) { return hay.boundary(at) && hay.boundary(at + m); };
-    if (backwards) {
-        for (auto at = h.rfind(p); at != std::u16string_view::npos; at = h.rfind(p, at - 1)) {
-            if (fits(at)) {
-                found.push_back(toRange(at));
-                break;
-            }
-            if (at == 0) break;
-        }
-        return found;
-    }
-    for (auto at = h.find(p); at != std::u16string_view::npos;) {
-        if (fits(at)) {
-            found.push_back(toRange(at));
-            if (firstOnly) break;
-            at = h.find(p, at + m);
-        } else {
-            at = h.find(p, at + 1);
-        }
-    }
-    return found;
+    return findFolded(hay, foldedUnits(toUnicode(needle), options), backwards, firstOnly);
 }
 
 std::size_t skipSpace(std::string_view s) {
@@ -539,6 +583,40 @@ bool contains(std::string_view text, std::string_view needle, Options options) {
     return rangeOf(text, needle, options).found();
 }
 
+FoldedText::FoldedText(std::string_view text)
+    : text_(text), onBytes_(byteSearchableText(text)) {
+    if (!onBytes_) folded_ = std::make_unique<const Folded>(fold(toUnicode(text), Options::None));
+}
+
+FoldedText::~FoldedText() = default;
+FoldedText::FoldedText(FoldedText&&) noexcept = default;
+FoldedText& FoldedText::operator=(FoldedText&&) noexcept = default;
+
+// The paths of contains() with the options of none: a text that searches on
+// bytes takes the byte search for a needle that does too and the text
+// layer's search for any other; a text that does not is searched folded.
+bool FoldedText::contains(std::string_view needle) const {
+    if (needle.empty()) return false;
+    if (onBytes_) {
+        if (byteSearchable(needle)) return text_.find(needle) != std::string_view::npos;
+        return text::contains(text_, needle);
+    }
+    if (text_.empty()) return false;
+    // A needle that starts with ASCII or a Hangul syllable folds to a first
+    // unit known without folding it (the letter, or the syllable's leading
+    // consonant): a text that lacks the unit lacks the needle.
+    const auto* b = reinterpret_cast<const unsigned char*>(needle.data());
+    char16_t first = 0;
+    if (b[0] < 0x80) {
+        first = b[0];
+    } else if (hangulSyllableAt(b, 0, needle.size())) {
+        const char32_t syllable = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
+        first = static_cast<char16_t>(0x1100 + (syllable - 0xAC00) / 588);
+    }
+    if (first != 0 && folded_->units.find(first) == std::u16string::npos) return false;
+    return !findFolded(*folded_, foldedUnits(toUnicode(needle), Options::None), false, true).empty();
+}
+
 std::string replaceOccurrences(std::string_view text, std::string_view target,
                                std::string_view replacement, Options options) {
     options = static_cast<Options>(static_cast<unsigned>(options) &
@@ -597,7 +675,7 @@ int compare(std::string_view a, std::string_view b, Options options) {
             c = a.compare(b);
         }
     } else {
-        c = fold(toUnicode(a), options).units.compare(fold(toUnicode(b), options).units);
+        c = foldedUnits(toUnicode(a), options).compare(foldedUnits(toUnicode(b), options));
     }
     return (c > 0) - (c < 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,26 @@ bool knownToSearchOnBytes(std::string_view text);
 void keepSearchingOnBytes(std::string_view text);
 // False for an empty needle.
 bool contains(std::string_view text, std::string_view needle, Options options = Options::None);
+// One text searched for many needles, each answered as contains(text,
+// needle) answers it: the text's byte test, and its folding when it does not
+// search on bytes, are made once here instead of once per needle. The text
+// must outlive the value.
+struct Folded;
+class FoldedText {
+  public:
+    explicit FoldedText(std::string_view text);
+    ~FoldedText();
+    FoldedText(FoldedText&&) noexcept;
+    FoldedText& operator=(FoldedText&&) noexcept;
+    bool contains(std::string_view needle) const;
+    // Whether plain searches in the text answer as byte searches do.
+    bool onBytes() const { return onBytes_; }
+
+  private:
+    std::string_view text_;
+    bool onBytes_;
+    std::unique_ptr<const Folded> folded_;  // only for a text that does not search on bytes
+};
 // Every occurrence of target (searched front to back, not overlapping)
 // replaced; an empty target leaves the text as it is.
 std::string replaceOccurrences(std::string_view text, std::string_view target,

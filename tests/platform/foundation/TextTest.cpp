@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
+#include <random>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,6 +127,82 @@ TEST_F(Text, ComposedTextsSearchAsCanonicalOnes) {
     }
     EXPECT_EQ(text::replaceOccurrences("각 가 가", "가", "-"), "각 - -");
     EXPECT_EQ(text::replaceOccurrences("가 가", "가", "-"), "- -");
+}
+
+// A text folded once answers every needle as a search of its own does,
+// whether the text searches on bytes or is folded (decomposed syllables, a
+// combining mark, bad bytes).
+TEST_F(Text, FoldedTextAnswersAsEachSearch) {
+    struct Case {
+        const char* text;
+        const char* needle;
+        bool found;
+    } cases[] = {
+        {"\u1106\u1162\u1109\u116e\u11a8 \u1106\u1162\u1109\u116e", "매수", true},
+        {"매\u1109\u116e\u11a8", "매수", false},  // not inside the longer syllable
+        {"cafe\u0301 입금", "café", true},
+        {"cafe\u0301 입금", "cafe", false},  // the accent belongs to the letter
+        {"cafe\u0301 입금", "입금", true},
+        {"\xEA\xB0 입금", " 입금", true},
+        {"\xEA\xB0 입금", "출금", false},
+        {"신한카드 12,500원", "12,500원", true},
+        {"신한카드 12,500원", "cafe\u0301", false},
+        {"\u1100\u1161", "", false},
+        {"", "가", false},
+    };
+    for (const auto& c : cases) {
+        const text::FoldedText folded(c.text);
+        EXPECT_EQ(folded.contains(c.needle), c.found) << c.text << " / " << c.needle;
+        EXPECT_EQ(text::contains(c.text, c.needle), c.found) << c.text << " / " << c.needle;
+    }
+    // Every needle of the table in every text of it.
+    for (const auto& t : cases) {
+        const text::FoldedText folded(t.text);
+        for (const auto& n : cases)
+            EXPECT_EQ(folded.contains(n.needle), text::contains(t.text, n.needle))
+                << t.text << " / " << n.needle;
+    }
+}
+
+// The same on texts and needles made of pieces that fold in every way a
+// search meets: syllables whole and in jamo, accents, bad bytes, cased
+// letters, wide forms and a surrogate pair.
+TEST_F(Text, FoldedTextAnswersAsEachSearchOnMixedPieces) {
+    const char* const pieces[] = {"가", "\u1100\u1161", "\u11a8", "e", "\u0301", "é",  "E",
+                                  "\xEA\xB0", "\xFF", " ", "입금", "Ａ", "💰", "\u00C5", "A\u030A"};
+    std::mt19937 random(7);
+    auto make = [&](std::size_t most) {
+        std::vector<std::string> out;
+        for (std::size_t n = random() % (most + 1); n > 0; --n) out.push_back(pieces[random() % std::size(pieces)]);
+        return out;
+    };
+    auto join = [](auto from, auto to) {
+        std::string out;
+        for (; from != to; ++from) out += *from;
+        return out;
+    };
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<std::string> parts = make(12);
+        const std::string text = join(parts.begin(), parts.end());
+        const text::FoldedText folded(text);
+        for (int k = 0; k < 20; ++k) {
+            // Half the needles are runs of the text's own pieces.
+            std::string needle;
+            if (k % 2 || parts.empty()) {
+                const std::vector<std::string> other = make(3);
+                needle = join(other.begin(), other.end());
+            } else {
+                const std::size_t from = random() % parts.size();
+                const std::size_t to = from + 1 + random() % std::min<std::size_t>(3, parts.size() - from);
+                needle = join(parts.begin() + from, parts.begin() + to);
+            }
+            const bool expected = text::contains(text, needle);
+            found += expected;
+            ASSERT_EQ(folded.contains(needle), expected) << text << " / " << needle;
+        }
+    }
+    EXPECT_GT(found, 500);  // the table tries found needles as well as absent ones
 }
 
 TEST_F(Text, SearchesOnBytesOnlyForComposedStarters) {
