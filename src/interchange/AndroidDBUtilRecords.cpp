@@ -264,7 +264,7 @@ void AndroidDBUtil::favTranSaction(const store::Connection& db) {
     // Old files kept amounts of currencies without decimals in hundredths.
     const bool hundredths = v <= 13 && !CurrencyCatalogue::checkCurrencyType("");
     takenUids_.clear();
-    BaseRepository repository;
+    BaseRepository repository(*stack_);
     section(
         db, "FAVTRANSACTION", "FAVTRANSACTION sql error", sql, [&](const store::Statement& st) {
             auto o = repository.newObjectForEntityForName(FavTransaction::kEntityName);

@@ -11,7 +11,6 @@
 #include "platform/foundation/Date.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObject.h"
-#include "storage/StoreStack.h"
 
 namespace androiddb {
 
@@ -38,10 +37,5 @@ store::Value orNull(const std::optional<T>& value) {
 
 // Milliseconds since 1970 as a date, the part below a second cut off.
 fnd::Date msDate(std::int64_t milliseconds);
-
-// A new row of the entity in the shared store, with no uid yet.
-inline store::ObjectPtr insert(std::string_view entity) {
-    return StoreStack::shared()->managedObjectContext()->insertObject(entity, std::string());
-}
 
 }  // namespace androiddb
