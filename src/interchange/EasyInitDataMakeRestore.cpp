@@ -75,12 +75,23 @@ void removeWorkingCopy(const std::string& path) {
     if (!path.empty() && Util::isFile(path)) fnd::FileUtil::removeItem(path);
 }
 
-// The refusal of a file past the caps, with the caps.
-std::string tooLargeText(const store::ReadLimits& limits) {
+// What the person is told of an import of the other edition that failed:
+// a file past the caps with the caps, a store that could not be written, a
+// stop, else that the file could not be restored.
+std::string failureText(AndroidDBUtil::Failure failure, const store::ReadLimits& limits) {
     constexpr std::int64_t kMegabyte = 1024 * 1024;
-    return fnd::format(text("android_import_too_large"), std::to_string(limits.bytesPerFile / kMegabyte),
-                       std::to_string(limits.rowsPerTable),
-                       std::to_string(limits.bytesPerValue / kMegabyte));
+    switch (failure) {
+        case AndroidDBUtil::Failure::TooLarge:
+            return fnd::format(text("android_import_too_large"),
+                               std::to_string(limits.bytesPerFile / kMegabyte),
+                               std::to_string(limits.rowsPerTable),
+                               std::to_string(limits.bytesPerValue / kMegabyte));
+        case AndroidDBUtil::Failure::NotWritten: return text("android_import_not_written");
+        case AndroidDBUtil::Failure::Stopped: return text("android_import_stopped");
+        case AndroidDBUtil::Failure::None:
+        case AndroidDBUtil::Failure::Refused: break;
+    }
+    return text("popup_message40");
 }
 
 }  // namespace
@@ -180,8 +191,7 @@ struct AndroidImportRun {
 void EasyInitDataMake::importAndroid(const AndroidDBUtil::Prepared& prepared) {
     if (!prepared.refusal.empty()) {
         fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was refused: " + prepared.refusal);
-        restoreFailedWith(prepared.kind == AndroidDBUtil::Failure::TooLarge ? tooLargeText(importLimits_)
-                                                                            : text("popup_message40"));
+        restoreFailedWith(failureText(prepared.kind, importLimits_));
         return;
     }
     StoreStack* book = StoreStack::shared();
@@ -230,27 +240,12 @@ void EasyInitDataMake::stopAndroidImport() {
 void EasyInitDataMake::androidImportEnded(const AndroidRead& read) {
     const std::filesystem::path candidate = androidRun_->candidate;
     androidRun_.reset();
-    switch (read.failure) {
-        case AndroidDBUtil::Failure::None: break;
-        case AndroidDBUtil::Failure::Stopped:
-            AndroidToMyDB::removeCandidate(candidate);
-            restoreFailedWith(text("android_import_stopped"));
-            return;
-        case AndroidDBUtil::Failure::TooLarge:
-            fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was refused: " + read.reason);
-            AndroidToMyDB::removeCandidate(candidate);
-            restoreFailedWith(tooLargeText(importLimits_));
-            return;
-        case AndroidDBUtil::Failure::NotWritten:
-            fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was not written: " + read.reason);
-            AndroidToMyDB::removeCandidate(candidate);
-            restoreFailedWith(text("android_import_not_written"));
-            return;
-        case AndroidDBUtil::Failure::Refused:
-            fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was refused: " + read.reason);
-            AndroidToMyDB::removeCandidate(candidate);
-            restoreFailed();
-            return;
+    if (read.failure != AndroidDBUtil::Failure::None) {
+        if (read.failure != AndroidDBUtil::Failure::Stopped)
+            fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was not imported: " + read.reason);
+        AndroidToMyDB::removeCandidate(candidate);
+        restoreFailedWith(failureText(read.failure, importLimits_));
+        return;
     }
     // The migrations and the swap take one turn: the overlay says so first.
     DataInitialisationShell::current().showLoading();

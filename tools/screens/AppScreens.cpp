@@ -7,7 +7,9 @@
 void addAppScreens(ScreensGallery& gallery) {
     gallery.add("settings", "SettingViewController", [](GalleryDriver& d) { d.run("tab 3"); });
     // As the installed shell shows the read's progress over the records tab.
-    gallery.add("app", "OtherEditionImportProgress", [](GalleryDriver&) {
+    gallery.add("app", "OtherEditionImportProgress", [](GalleryDriver& d) {
+        // After the start's own overlay (the Korean macro feed's) is gone.
+        d.run("wait 2");
         DataInitialisationShell::current().showProgress(
             fnd::format(GalleryDriver::text("android_import_progress"), "120000", "2000004"), [] {});
     });
