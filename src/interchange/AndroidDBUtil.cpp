@@ -331,7 +331,7 @@ bool AndroidDBUtil::section(const store::Connection& db, std::string_view label,
         fnd::Log::warning(kAndroidDBUtilTag, fnd::format("%@: %@", errorLine, reason(st)));
         return false;
     }
-    std::size_t rows = 0;
+    std::size_t rows = 0, rowsPending = 0, bytesPending = 0;
     for (;;) {
         const store::Statement::Step step = st.step();
         if (step == store::Statement::Step::Done) break;
@@ -347,9 +347,15 @@ bool AndroidDBUtil::section(const store::Connection& db, std::string_view label,
             return true;
         }
         row(st);
+        ++rows;
+        // After the row was read, so the text forms change no reading.
+        for (int i = 0; i < st.columnCount(); ++i) bytesPending += st.columnTextView(i).size();
         // A large book is written in pieces, so the context never holds all
         // of it; the store is not the book until the whole import is through.
-        if (++rows % kRowsPerSave == 0) saveSection(label);
+        if (++rowsPending == kRowsPerSave || bytesPending >= kBytesPerSave) {
+            saveSection(label);
+            rowsPending = bytesPending = 0;
+        }
         if (failed_ || !rowRead()) return true;
     }
     saveSection(label);
@@ -361,12 +367,42 @@ void AndroidDBUtil::saveSection(std::string_view label) {
     if (auto r = ctx->save(); !r) {
         ctx->rollback();
         fail(fnd::format("%@ not saved: %@", label, r.error().message), Failure::NotWritten);
+        return;
     }
+    // They are found in the store from now on.
+    pendingUids_.clear();
+}
+
+void AndroidDBUtil::startUids(std::string_view entityName) {
+    pendingUids_.clear();
+    uidLookup_.clear();
+    const store::Entity* entity = stack_->managedObjectModel()->entityNamed(entityName);
+    const int uid = entity ? entity->attributeIndex("uid") : -1;
+    if (uid < 0) {
+        fail(fnd::format("no uid of %@", entityName), Failure::NotWritten);
+        return;
+    }
+    uidLookup_ = fnd::format("SELECT 1 FROM %@ WHERE %@ = ? LIMIT 1", entity->tableName(),
+                             entity->attributes()[static_cast<std::size_t>(uid)].columnName());
+}
+
+bool AndroidDBUtil::uidSaved(const std::string& uid) {
+    store::Statement* st = uidLookup_.empty() ? nullptr : stack_->keptStatement(uidLookup_);
+    if (!st) {
+        fail("the uids of the store cannot be read", Failure::NotWritten);
+        return false;
+    }
+    st->bindText(1, uid);
+    const bool found = st->next();
+    if (!st->ok()) fail("the uids of the store cannot be read: " + st->error().message, Failure::NotWritten);
+    // A statement left open would keep the next save from committing.
+    st->reset();
+    return found;
 }
 
 std::string AndroidDBUtil::takeUid(std::string uid) {
-    if (takenUids_.count(uid)) uid = BaseRepository::newUid();
-    takenUids_.insert(uid);
+    if (pendingUids_.count(uid) || uidSaved(uid)) uid = BaseRepository::newUid();
+    pendingUids_.insert(uid);
     return uid;
 }
 

@@ -186,7 +186,11 @@ class AndroidDBUtil {
     double amountOf(const std::string& text);
     // The uid of a row of the account-group, account, category or
     // favourite section: a uid already given in the section becomes new.
+    // The uids given are looked up in the store once saved, so a section of
+    // any size holds only those of its rows not yet saved.
+    void startUids(std::string_view entity);
     std::string takeUid(std::string uid);
+    bool uidSaved(const std::string& uid);
 
     std::filesystem::path androidDBFilePath_;
     int androidDBVersion_ = 0;
@@ -198,7 +202,8 @@ class AndroidDBUtil {
     std::int64_t progressEvery_ = 1000;
     std::int64_t rowsRead_ = 0;
     std::int64_t rowsTotal_ = 0;
-    std::set<std::string> takenUids_;
+    std::set<std::string> pendingUids_;
+    std::string uidLookup_;  // the SELECT of a saved uid of the section's entity
     store::ReadLimits limits_;
     // The file being read, while androidDBRecovery runs.
     const store::UntrustedFile* file_ = nullptr;

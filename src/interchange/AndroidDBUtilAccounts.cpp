@@ -25,7 +25,7 @@ void AndroidDBUtil::categorySection(const store::Connection& db) {
         : v >= 13 ? "SELECT ID, NAME, ORDERSEQ, TYPE, STATUS, PID, C_IS_DEL, C_UTIME, C_UID FROM "
                     "ZCATEGORY"
                   : "SELECT ID, NAME, ORDERSEQ, TYPE, STATUS, PID FROM ZCATEGORY";
-    takenUids_.clear();
+    startUids(CategoryMO::kEntityName);
     BaseRepository repository(*stack_);
     section(db, "Category", "android ZCATEGORY error", sql, [&](const store::Statement& st) {
         auto o = repository.newObjectForEntityForName(CategoryMO::kEntityName);
@@ -61,7 +61,7 @@ void AndroidDBUtil::assetGroupSection(const store::Connection& db) {
                     "CONTENT, TYPE, ORDERSEQ FROM ASSETGROUP"
                   : "SELECT DEVICE_ID, CLOUD_ID, SYNC_CHECK, IS_DEL, USETIME, ACC_GROUP_NAME, "
                     "CONTENT, TYPE, ORDERSEQ FROM ASSETGROUP";
-    takenUids_.clear();
+    startUids(AssetGroup::kEntityName);
     BaseRepository repository(*stack_);
     const bool read =
         section(db, "AccountGroup", "android ASSETGROUP error", sql, [&](const store::Statement& st) {
@@ -103,7 +103,7 @@ void AndroidDBUtil::assetSection(const store::Connection& db) {
                     "GROUP_ID, NIC_NAME, ORDERSEQ, TYPE, ZDATA, ZDATA1, ZDATA2, A_UTIME FROM ASSETS"
                   : "SELECT ID, CARD_ACCOUNT_ID, CARD_ACCOUNT_NAME, CARD_DAY_FIN, CARD_DAY_PAY, "
                     "GROUP_ID, NIC_NAME, ORDERSEQ, TYPE, ZDATA, ZDATA1, ZDATA2 FROM ASSETS";
-    takenUids_.clear();
+    startUids(Asset::kEntityName);
     BaseRepository repository(*stack_);
     section(db, "asset", "android account error", sql, [&](const store::Statement& st) {
         auto o = repository.newObjectForEntityForName(Asset::kEntityName);

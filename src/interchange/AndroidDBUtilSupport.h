@@ -15,9 +15,10 @@
 namespace androiddb {
 
 inline constexpr std::string_view kAndroidDBUtilTag = "AndroidDBUtil";
-// Rows a section writes before it saves a piece (a large book never sits in
-// the context whole).
+// Rows, or bytes of their values, a section writes before it saves a piece
+// (a large book, or one of long values, never sits in the context whole).
 inline constexpr std::size_t kRowsPerSave = 20000;
+inline constexpr std::size_t kBytesPerSave = 8 * 1024 * 1024;
 
 // Sets the attribute; a name the model lacks is a programming error, logged.
 void put(store::ManagedObject& object, std::string_view attribute, store::Value value);

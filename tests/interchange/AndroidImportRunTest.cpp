@@ -160,6 +160,33 @@ TEST_F(AndroidImportRunTest, AFailingWriteFailsTheImportAndLeavesTheBook) {
     vfs.reset();
 }
 
+// Rows of long values are saved a few at a time; a uid given before such a
+// save is still known after it. Here the file's own repair of a repeated
+// uid ("A8" of 5 and 8) makes one of them "A8_5" or "A8_8", which long rows
+// saved before already hold: it is made new.
+TEST_F(AndroidImportRunTest, AUidTakenBeforeASaveIsKnownAfterIt) {
+    AndroidBackup b = largeBook();
+    const std::string longName(3 * 1024 * 1024, 'n');
+    auto account = [&](long long id, const std::string& name, const std::string& uid) {
+        b.add("ASSETS", {{"ID", id}, {"NIC_NAME", name}, {"ZDATA", "0"}, {"uid", uid},
+                         {"groupUid", "G1"}, {"currencyUid", "KRW"}});
+    };
+    account(2, longName, "A8_8");
+    account(3, longName, "A8_5");
+    account(4, longName, "A4");  // 9 MB: the section has saved a piece
+    account(5, "First", "A8");
+    account(8, "Again", "A8");
+    ASSERT_TRUE(EasyInitDataMake::shared().restoreAndroid(written(b, "long.db").string()));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE length(ZNICNAME) = 3145728"), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZUID = 'A8_8'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZUID = 'A8_5'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZUID = 'A8'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZNICNAME IN ('First', 'Again') AND "
+                     "length(ZUID) = 36"),
+              1);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZUID) FROM ZASSET"), scalar("SELECT COUNT(*) FROM ZASSET"));
+}
+
 // What the person sees of a handed-over file.
 class AndroidImportScreenTest : public AndroidImportRunTest {
   protected:
