@@ -7,6 +7,7 @@
 #include "interchange/AndroidRead.h"
 #include "interchange/EasyInitDataMake.h"
 #include "interchange/MigrationTransaction.h"
+#include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/FetchRequest.h"
@@ -168,8 +169,14 @@ bool EasyInitDataMake::migrateAndroid(int s) {
     });
     ok = ok && marked;
     CommonData::ReloadTheData();
+    // The store is not the book yet, so the steps need not share one
+    // transaction: the repairs of the records then start with nothing
+    // pending and read the saved rows by statement, not every record.
+    ok = ok && MigrationTransaction::run(stack, "android migration 2193 macros", [&] {
+        if (v <= 2192) MessageMacroRepository().migration2193();
+    });
     ok = ok && MigrationTransaction::run(stack, "android migration 2193", [&] {
-        if (v <= 2192) migration2193();
+        if (v <= 2192) fixInOutCome();
         if (v <= 2193 && checkData2192() > 0) migration2192(isAndroidData());
         EtcRepository etc;
         etc.androidIsMoveInSumFix();
