@@ -116,9 +116,11 @@ void run(PairRunner& runner, const std::string& book, const fs::path& base, cons
     exportPair.rounds = quick() ? 3 : 5;
     runner.run(exportPair);
 
-    // The import reads the export's file; with the export filtered out it is
+    // The imports read the export's file; with the export filtered out it is
     // written once here.
-    if (!fs::exists(ours) && runner.selected("Import", book) && !MyDBCopyAndroid().copy(work, ours)) {
+    const bool readsTheExport =
+        runner.selected("Import", book) || runner.selected("Other edition restore", book);
+    if (!fs::exists(ours) && readsTheExport && !MyDBCopyAndroid().copy(work, ours)) {
         std::cerr << "no export of " << base << " to import\n";
         return;
     }

@@ -4,7 +4,7 @@
 # that edition's backup; mirabook on a fresh home is handed the file
 # (--open), answers Yes and reads it, under /usr/bin/time -v, until the book
 # holds every record; beside it the same program started and left idle for
-# as long on the same kind of home. Rounds alternate.
+# IDLE_SECONDS (default 30) on the same kind of home. Rounds alternate.
 # Usage: bench/other_edition_memory.sh BUILD_DIR [ROUNDS] [RECORDS]
 set -euo pipefail
 build="${1:-build}"
@@ -53,9 +53,8 @@ for r in $(seq "$rounds"); do
     "$bin" --home "$home" --script "$work/quit.txt" > /dev/null
     cp "$work/other.sqlite" "$work/handed.sqlite"
     case $what in
-      import) read -r kb seconds < <(run "$home" "$work/import.txt" until-imported)
-              took=${seconds%.*} ;;
-      idle)   read -r kb seconds < <(run "$home" "$work/idle.txt" "${took:-60}") ;;
+      import) read -r kb seconds < <(run "$home" "$work/import.txt" until-imported) ;;
+      idle)   read -r kb seconds < <(run "$home" "$work/idle.txt" "${IDLE_SECONDS:-30}") ;;
     esac
     echo "round $r $what: $((kb / 1024)) MB peak, $(printf %.0f "$seconds") s ($records records)"
     rm -rf "$home" "$work/handed.sqlite"
