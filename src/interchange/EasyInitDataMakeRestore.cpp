@@ -101,6 +101,11 @@ bool EasyInitDataMake::isCrossPlatformFile(const std::string& path) {
 }
 
 void EasyInitDataMake::restoreExternalFile(const std::string& inboxPath) {
+    // One import at a time: the one reading now keeps its files.
+    if (isImportingAndroid()) {
+        fnd::Log::info(kEasyInitDataMakeRestoreTag, "a file came while another is imported; it is not taken");
+        return;
+    }
     inboxRestoreFilePath_ = inboxPath;
     tempRestoreFilePath_.clear();
     if (inboxPath.empty()) {

@@ -236,6 +236,26 @@ TEST_F(AndroidImportScreenTest, CancelLeavesTheBookByteForByteAndSaysSo) {
     EXPECT_EQ(shell.calls.back(), "startApp");
 }
 
+// A second file handed over while one is read is not taken: the read goes
+// on to its end and the book is the first file's.
+TEST_F(AndroidImportScreenTest, ASecondFileWhileOneIsReadIsNotTaken) {
+    const fs::path second = outside(AndroidBackup(19), "second.db");
+    struct HandsOverAgain : mbtest::DataInitialisationShellStandIn {
+        fs::path again;
+        void showProgress(const std::string& text, std::function<void()> cancel) override {
+            DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+            if (progress.size() == 1) EasyInitDataMake::shared().restoreExternalFile(again.string());
+        }
+    } shellAgain;
+    shellAgain.answer = 1;
+    shellAgain.again = second;
+    handOver(outside(largeBook(), "handed.db"));
+    EXPECT_EQ(shellAgain.asked.size(), 1u);
+    EXPECT_EQ(shellAgain.calls.back(), "closing");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+    EXPECT_TRUE(fs::exists(second));
+}
+
 // A disk full from the start (no store can be made) or part-way through
 // the read: the person is told, the book stays.
 TEST_F(AndroidImportScreenTest, AStoreThatCannotBeWrittenFailsWithItsMessage) {
