@@ -252,9 +252,10 @@ void EasyInitDataMake::androidImportEnded(const AndroidRead& read) {
         restoreFailedWith(failureText(read.failure, importLimits_));
         return;
     }
-    // The migrations and the swap take one turn: the overlay says so first.
+    // The migrations and the swap take one turn: the overlay without Cancel
+    // is drawn first.
     DataInitialisationShell::current().showLoading();
-    fnd::RunLoop::main().async([this, candidate, read] {
+    fnd::RunLoop::main().after(0.1, [this, candidate, read] {
         if (!placeAndroid(candidate, read)) {
             restoreFailedWith(text("android_import_not_written"));
             return;
