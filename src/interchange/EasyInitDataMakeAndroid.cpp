@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "interchange/AndroidDBUtil.h"
-#include "interchange/AndroidToMyDB.h"
 #include "interchange/AndroidRead.h"
+#include "interchange/AndroidToMyDB.h"
 #include "interchange/EasyInitDataMake.h"
 #include "interchange/MigrationTransaction.h"
 #include "messages/MessageMacroRepository.h"
