@@ -4,7 +4,8 @@
 // SELECT from the attached store; and the import of that file (ours,
 // AndroidToMyDB: file checks, a new store beside the old one, its check and
 // the swap) beside one INSERT INTO … SELECT from the attached file into an
-// empty store. The transaction table holds all but a few dozen rows of the
+// empty store; and the restore of that file as a backup of the other
+// edition beside the same copy. The transaction table holds all but a few dozen rows of the
 // generated books, so the bare sides copy it alone. Back to back in
 // alternating rounds (mb::bench::PairRunner).
 //
@@ -22,6 +23,7 @@
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "interchange/AndroidToMyDB.h"
+#include "interchange/EasyInitDataMake.h"
 #include "interchange/MyDBCopyAndroid.h"
 #include "storage/StoreStack.h"
 
@@ -114,9 +116,11 @@ void run(PairRunner& runner, const std::string& book, const fs::path& base, cons
     exportPair.rounds = quick() ? 3 : 5;
     runner.run(exportPair);
 
-    // The import reads the export's file; with the export filtered out it is
+    // The imports read the export's file; with the export filtered out it is
     // written once here.
-    if (!fs::exists(ours) && runner.selected("Import", book) && !MyDBCopyAndroid().copy(work, ours)) {
+    const bool readsTheExport =
+        runner.selected("Import", book) || runner.selected("Other edition restore", book);
+    if (!fs::exists(ours) && readsTheExport && !MyDBCopyAndroid().copy(work, ours)) {
         std::cerr << "no export of " << base << " to import\n";
         return;
     }
@@ -147,8 +151,28 @@ void run(PairRunner& runner, const std::string& book, const fs::path& base, cons
     importPair.warmUp = false;
     importPair.rounds = quick() ? 3 : 5;
     runner.run(importPair);
+
+    // The restore of the same file as a backup of the other edition (ours:
+    // EasyInitDataMake::restoreAndroid, the check and uid repair of the
+    // file, its rows read a statement step at a time into a store of its
+    // own, the migrations and the swap) beside the same bare copy. The
+    // repair changes the file, so each round reads a copy.
+    const fs::path other = dir / "other-edition.sqlite";
+    Pair otherPair{"Other edition restore", book,
+                   [&] {
+                       if (!EasyInitDataMake::shared().restoreAndroid(other.string())) return -1.0;
+                       return countRows(work, "ZINOUTCOME");
+                   },
+                   importPair.bare, nullptr, importPair.beforeBare};
+    otherPair.beforeOurs = [&] {
+        removeFile(other);
+        fs::copy_file(ours, other, fs::copy_options::overwrite_existing, ec);
+    };
+    otherPair.warmUp = false;
+    otherPair.rounds = quick() ? 3 : 5;
+    runner.run(otherPair);
     Program::close();
-    for (const fs::path& f : {work, ours, bare, empty, target}) removeFile(f);
+    for (const fs::path& f : {work, ours, bare, empty, target, other}) removeFile(f);
 }
 
 }  // namespace

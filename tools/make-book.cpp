@@ -2,11 +2,13 @@
 // the programs open there, for whole-program timings.
 //
 //   make-book --home DIR --records N [--seed S] [--last-day YYYYMMDD]
-//             [--years Y] [--force]
+//             [--years Y] [--force] [--other-edition FILE]
 //
 // The records fall on the calendar days of the home's device time zone and
 // end on the day of the run unless --last-day says otherwise. An existing
-// store is replaced only with --force.
+// store is replaced only with --force. --other-edition also writes the book
+// as the other edition's backup (the cross-platform layout), for timings of
+// its restore.
 
 #include <charconv>
 #include <chrono>
@@ -17,13 +19,14 @@
 
 #include "bench/BookGenerator.h"
 #include "foundation/PathUtil.h"
+#include "interchange/MyDBCopyAndroid.h"
 #include "platform/foundation/DataHome.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: make-book --home DIR --records N [--seed S] [--last-day YYYYMMDD] [--years Y] "
-    "[--force]\n";
+    "[--force] [--other-edition FILE]\n";
 
 template <typename T>
 bool parseNumber(std::string_view text, T& out) {
@@ -39,7 +42,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path home;
+    std::filesystem::path home, otherEdition;
     mb::bench::BookOptions options;
     options.lastDay = mb::bench::BookGenerator::today();
     bool haveRecords = false, force = false;
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (arg == "--home")
             home = std::filesystem::path(value);
+        else if (arg == "--other-edition")
+            otherEdition = std::filesystem::absolute(std::filesystem::path(value));
         else if (arg == "--records")
             ok = haveRecords = parseNumber(value, options.records) && options.records >= 0;
         else if (arg == "--seed")
@@ -96,5 +101,12 @@ int main(int argc, char** argv) {
         static_cast<long long>(s.fees), static_cast<long long>(s.instalmentPlans),
         static_cast<long long>(s.deletedRecords), static_cast<long long>(s.tagLinks), s.memos,
         s.accounts, seconds);
+    if (!otherEdition.empty()) {
+        if (!MyDBCopyAndroid().copy(store, otherEdition)) {
+            std::fprintf(stderr, "make-book: %s could not be written\n", otherEdition.c_str());
+            return 1;
+        }
+        std::printf("%s: the book as the other edition's backup\n", otherEdition.c_str());
+    }
     return 0;
 }

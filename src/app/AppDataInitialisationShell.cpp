@@ -13,6 +13,10 @@ void AppDataInitialisationShell::showLoading() {
     CommonView::ShowLoadingWaiting();
 }
 
+void AppDataInitialisationShell::showProgress(const std::string& text, std::function<void()> cancel) {
+    CommonView::ShowLoadingWaitingWithCancel(text, std::move(cancel));
+}
+
 void AppDataInitialisationShell::hideLoading() {
     CommonView::HideLoadingWaiting();
 }

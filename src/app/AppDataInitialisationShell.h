@@ -9,6 +9,7 @@
 class AppDataInitialisationShell final : public DataInitialisationShell {
   public:
     void showLoading() override;
+    void showProgress(const std::string& text, std::function<void()> cancel) override;
     void hideLoading() override;
     void startApp() override;
     void restoreCompletePopup() override;

@@ -20,6 +20,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "interchange/EasyInitDataMake.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Device.h"
@@ -212,6 +213,9 @@ void quentaAppDelegate::applicationWillEnterForeground() {
 }
 
 void quentaAppDelegate::applicationWillTerminate() {
+    // An import reading on a worker stops at its next row, so the end does
+    // not wait for it; the book was never touched by it.
+    EasyInitDataMake::shared().stopAndroidImport();
     stack_->applicationWillTerminate();
 }
 

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/PathUtil.h"
@@ -61,11 +62,6 @@ const RepairTable* repairTable(std::string_view name) {
 
 // Tables every book of that edition has had, of any generation.
 constexpr const char* kBookTables[] = {"INOUTCOME", "ASSETS", "ZCATEGORY", "ZETC"};
-// Every table a section reads.
-constexpr const char* kReadTables[] = {
-    "ZCATEGORY", "ASSETGROUP", "ASSETS",   "FAVTRANSACTION", "CURRENCY",      "ZETC",
-    "REPEATTRANSACTION", "INOUTCOME", "PHOTO", "SMS_RAW_READ", "BUDGET", "BUDGET_AMOUNT",
-    "MEMO", "TAG", "TX_TAG", "MESSAGEMACRO2", "CODE_DATA", "CODE_LINK"};
 
 // The error line of a statement, for logs.
 std::string reason(const store::Statement& st) {
@@ -92,6 +88,29 @@ fnd::Date msDate(std::int64_t milliseconds) {
 }
 
 }  // namespace androiddb
+
+const AndroidDBUtil::Step AndroidDBUtil::kSteps[18] = {
+    {0, "ZCATEGORY", &AndroidDBUtil::categorySection},
+    {0, "ASSETGROUP", &AndroidDBUtil::assetGroupSection},
+    {0, "ASSETS", &AndroidDBUtil::assetSection},
+    {0, "FAVTRANSACTION", &AndroidDBUtil::favTranSaction},
+    {13, "CURRENCY", &AndroidDBUtil::currencySection},
+    {0, "ZETC", &AndroidDBUtil::etcSection},
+    {0, "REPEATTRANSACTION", &AndroidDBUtil::repeatSection},
+    {0, "INOUTCOME", &AndroidDBUtil::txSection},
+    {0, "PHOTO", &AndroidDBUtil::photoSection},
+    {0, "SMS_RAW_READ", &AndroidDBUtil::smsRawReadSection},
+    {13, "BUDGET", &AndroidDBUtil::budgetSection},
+    {13, "BUDGET_AMOUNT", &AndroidDBUtil::budgetAmountSection},
+    {15, "MEMO", &AndroidDBUtil::memoSection},
+    {18, "TAG", &AndroidDBUtil::tagSection},
+    {18, "TX_TAG", &AndroidDBUtil::txTgSection},
+    {18, "MESSAGEMACRO2", &AndroidDBUtil::messageMacroSection},
+    {19, "CODE_DATA", &AndroidDBUtil::codeDataSection},
+    {19, "CODE_LINK", &AndroidDBUtil::codeLinkSection},
+};
+
+AndroidDBUtil::AndroidDBUtil() : stack_(StoreStack::shared()) {}
 
 // ---- recognition
 
@@ -184,29 +203,49 @@ std::optional<std::int32_t> AndroidDBUtil::valueDBIntNumber(const store::Stateme
 // ---- the whole import
 
 std::string AndroidDBUtil::prepareFile(const fs::path& path, const store::ReadLimits& limits) {
-    if (std::string why = checkFile(path); !why.empty()) return why;
+    return prepare(path, limits).refusal;
+}
+
+AndroidDBUtil::Prepared AndroidDBUtil::prepare(const fs::path& path, const store::ReadLimits& limits) {
+    Prepared out;
+    auto refuse = [&out](std::string why, Failure kind) {
+        out.refusal = std::move(why);
+        out.kind = kind;
+        return out;
+    };
+    if (std::string why = checkFile(path); !why.empty()) return refuse(why, Failure::Refused);
+    std::error_code ec;
+    if (const auto size = fs::file_size(path, ec); !ec && static_cast<std::int64_t>(size) > limits.bytesPerFile)
+        return refuse(fnd::format("the file holds more than %@ bytes", std::to_string(limits.bytesPerFile)),
+                      Failure::TooLarge);
     auto file = store::UntrustedFile::open(path, true, limits);
-    if (!file) return "cannot be opened: " + file.error().message;
-    for (const char* table : kReadTables)
-        if (std::string why = (*file)->checkTable(table); !why.empty()) return why;
+    if (!file) return refuse("cannot be opened: " + file.error().message, Failure::Refused);
+    for (const Step& step : kSteps) {
+        bool pastCap = false;
+        if (std::string why = (*file)->checkTable(step.table, &pastCap); !why.empty())
+            return refuse(why, pastCap ? Failure::TooLarge : Failure::Refused);
+    }
     AndroidDBUtil repair;
     repair.androidDBFilePath_ = path;
     repair.repairUids((*file)->db());
-    if ((*file)->timedOut()) return (*file)->failureOf({});
-    return {};
+    out.rows = rowsToRead((*file)->db(), queryUserVersion((*file)->db()));
+    if ((*file)->timedOut()) return refuse((*file)->failureOf({}), Failure::TooLarge);
+    return out;
 }
 
 int AndroidDBUtil::androidDBRecovery(const fs::path& path, bool prepared) {
     androidDBFilePath_ = path;
     failed_ = false;
+    failureKind_ = Failure::None;
     failure_.clear();
-    if (!StoreStack::shared() || !StoreStack::shared()->managedObjectContext()) {
-        fail("no store to import into");
+    rowsRead_ = rowsTotal_ = 0;
+    if (!stack_ || !stack_->managedObjectContext()) {
+        fail("no store to import into", Failure::NotWritten);
         return 0;
     }
     if (!prepared) {
-        if (std::string why = prepareFile(path, limits_); !why.empty()) {
-            fail(why);
+        if (const Prepared prepared = prepare(path, limits_); !prepared.refusal.empty()) {
+            fail(prepared.refusal, prepared.kind);
             return 0;
         }
     }
@@ -219,23 +258,39 @@ int AndroidDBUtil::androidDBRecovery(const fs::path& path, bool prepared) {
     const store::Connection& db = file_->db();
     androidDBVersion_ = queryUserVersion(db);
     const int v = androidDBVersion_;
-    const std::pair<int, void (AndroidDBUtil::*)(const store::Connection&)> steps[] = {
-        {0, &AndroidDBUtil::categorySection},     {0, &AndroidDBUtil::assetGroupSection},
-        {0, &AndroidDBUtil::assetSection},        {0, &AndroidDBUtil::favTranSaction},
-        {13, &AndroidDBUtil::currencySection},    {0, &AndroidDBUtil::etcSection},
-        {0, &AndroidDBUtil::repeatSection},       {0, &AndroidDBUtil::txSection},
-        {0, &AndroidDBUtil::photoSection},        {0, &AndroidDBUtil::smsRawReadSection},
-        {13, &AndroidDBUtil::budgetSection},      {13, &AndroidDBUtil::budgetAmountSection},
-        {15, &AndroidDBUtil::memoSection},        {18, &AndroidDBUtil::tagSection},
-        {18, &AndroidDBUtil::txTgSection},        {18, &AndroidDBUtil::messageMacroSection},
-        {19, &AndroidDBUtil::codeDataSection},    {19, &AndroidDBUtil::codeLinkSection},
-    };
-    for (const auto& [from, run] : steps) {
+    rowsTotal_ = rowsToRead(db, v);
+    if (progress_ && !progress_(0, rowsTotal_)) fail("stopped", Failure::Stopped);
+    for (const Step& step : kSteps) {
         if (failed_) break;
-        if (from == 0 || v >= from) (this->*run)(db);
+        if (step.from == 0 || v >= step.from) (this->*step.run)(db);
     }
+    if (!failed_ && progress_ && !progress_(rowsTotal_, rowsTotal_)) fail("stopped", Failure::Stopped);
     file_ = nullptr;
     return v;
+}
+
+std::int64_t AndroidDBUtil::rowsToRead(const store::Connection& db, int v) {
+    std::int64_t rows = 0;
+    for (const Step& step : kSteps) {
+        if (step.from != 0 && v < step.from) continue;
+        // The table is one of the fixed names above, never the file's text.
+        store::Statement st = db.prepare(fnd::format("SELECT COUNT(*) FROM %@", step.table));
+        if (st.next()) rows += st.columnInt64(0);
+    }
+    return rows;
+}
+
+bool AndroidDBUtil::rowRead() {
+    ++rowsRead_;
+    if (!progress_ || rowsRead_ % progressEvery_ != 0) return true;
+    // Rows past the count (a file that grew while read) keep the total ahead.
+    if (progress_(rowsRead_, std::max(rowsTotal_, rowsRead_ + 1))) return true;
+    fail("stopped", Failure::Stopped);
+    return false;
+}
+
+store::ObjectPtr AndroidDBUtil::insert(std::string_view entity) {
+    return stack_->managedObjectContext()->insertObject(entity, std::string());
 }
 
 double AndroidDBUtil::amountOf(const std::string& amount) {
@@ -250,11 +305,16 @@ double AndroidDBUtil::amountOf(const std::string& amount) {
     return 0;
 }
 
-void AndroidDBUtil::fail(std::string why) {
+void AndroidDBUtil::fail(std::string why, Failure kind) {
     if (failed_) return;
     failed_ = true;
+    failureKind_ = kind;
     failure_ = std::move(why);
-    fnd::Log::error(kAndroidDBUtilTag, "the file cannot be imported: " + failure_);
+    // A stop is the person's choice, not a fault.
+    if (kind == Failure::Stopped)
+        fnd::Log::info(kAndroidDBUtilTag, "the import was stopped");
+    else
+        fnd::Log::error(kAndroidDBUtilTag, "the file cannot be imported: " + failure_);
 }
 
 bool AndroidDBUtil::section(const store::Connection& db, std::string_view label,
@@ -264,46 +324,85 @@ bool AndroidDBUtil::section(const store::Connection& db, std::string_view label,
     store::Statement st = db.prepare(sql);
     if (!st.ok()) {
         if (!isMissingSchema(st) || (file_ && file_->timedOut())) {
-            fail(fnd::format("%@: %@", label, reason(st)));
+            fail(fnd::format("%@: %@", label, reason(st)),
+                 file_ && file_->pastCap(st.error()) ? Failure::TooLarge : Failure::Refused);
             return false;
         }
         fnd::Log::warning(kAndroidDBUtilTag, fnd::format("%@: %@", errorLine, reason(st)));
         return false;
     }
-    std::size_t rows = 0;
+    std::size_t rows = 0, rowsPending = 0, bytesPending = 0;
     for (;;) {
         const store::Statement::Step step = st.step();
         if (step == store::Statement::Step::Done) break;
         if (step == store::Statement::Step::Error) {
             fail(fnd::format("%@ row %d: %@", label, static_cast<int>(rows),
-                             file_ ? file_->failureOf(st.error()) : reason(st)));
+                             file_ ? file_->failureOf(st.error()) : reason(st)),
+                 file_ && file_->pastCap(st.error()) ? Failure::TooLarge : Failure::Refused);
             return true;
         }
         if (static_cast<std::int64_t>(rows) >= limits_.rowsPerTable) {
-            fail(fnd::format("%@: more than %@ rows", label, std::to_string(limits_.rowsPerTable)));
+            fail(fnd::format("%@: more than %@ rows", label, std::to_string(limits_.rowsPerTable)),
+                 Failure::TooLarge);
             return true;
         }
         row(st);
+        ++rows;
+        // After the row was read, so the text forms change no reading.
+        for (int i = 0; i < st.columnCount(); ++i) bytesPending += st.columnTextView(i).size();
         // A large book is written in pieces, so the context never holds all
         // of it; the store is not the book until the whole import is through.
-        if (++rows % kRowsPerSave == 0) saveSection(label);
-        if (failed_) return true;
+        if (++rowsPending == kRowsPerSave || bytesPending >= kBytesPerSave) {
+            saveSection(label);
+            rowsPending = bytesPending = 0;
+        }
+        if (failed_ || !rowRead()) return true;
     }
     saveSection(label);
     return true;
 }
 
 void AndroidDBUtil::saveSection(std::string_view label) {
-    store::Context* ctx = StoreStack::shared()->managedObjectContext();
+    store::Context* ctx = stack_->managedObjectContext();
     if (auto r = ctx->save(); !r) {
         ctx->rollback();
-        fail(fnd::format("%@ not saved: %@", label, r.error().message));
+        fail(fnd::format("%@ not saved: %@", label, r.error().message), Failure::NotWritten);
+        return;
     }
+    // They are found in the store from now on.
+    pendingUids_.clear();
+}
+
+void AndroidDBUtil::startUids(std::string_view entityName) {
+    pendingUids_.clear();
+    uidLookup_.clear();
+    const store::Entity* entity = stack_->managedObjectModel()->entityNamed(entityName);
+    const int uid = entity ? entity->attributeIndex("uid") : -1;
+    if (uid < 0) {
+        fail(fnd::format("no uid of %@", entityName), Failure::NotWritten);
+        return;
+    }
+    uidLookup_ = fnd::format("SELECT 1 FROM %@ WHERE %@ = ? LIMIT 1", entity->tableName(),
+                             entity->attributes()[static_cast<std::size_t>(uid)].columnName());
+}
+
+bool AndroidDBUtil::uidSaved(const std::string& uid) {
+    store::Statement* st = uidLookup_.empty() ? nullptr : stack_->keptStatement(uidLookup_);
+    if (!st) {
+        fail("the uids of the store cannot be read", Failure::NotWritten);
+        return false;
+    }
+    st->bindText(1, uid);
+    const bool found = st->next();
+    if (!st->ok()) fail("the uids of the store cannot be read: " + st->error().message, Failure::NotWritten);
+    // A statement left open would keep the next save from committing.
+    st->reset();
+    return found;
 }
 
 std::string AndroidDBUtil::takeUid(std::string uid) {
-    if (takenUids_.count(uid)) uid = BaseRepository::newUid();
-    takenUids_.insert(uid);
+    if (pendingUids_.count(uid) || uidSaved(uid)) uid = BaseRepository::newUid();
+    pendingUids_.insert(uid);
     return uid;
 }
 
@@ -424,7 +523,7 @@ void AndroidDBUtil::etcSection(const store::Connection& db) {
             ? "SELECT ZDATATYPE, ZDATA, ZZDATA2, ZZDATA, ZZDATA1, dataTypeKey, uid, syncTime, "
               "syncVersion FROM ZETC"
             : "SELECT ZDATATYPE, ZDATA, ZZDATA2, ZZDATA, ZZDATA1 FROM ZETC";
-    store::Context* ctx = StoreStack::shared()->managedObjectContext();
+    store::Context* ctx = stack_->managedObjectContext();
     section(db, "ETC", "Etc sql error", sql, [&](const store::Statement& st) {
         auto o = insert(Etc::kEntityName);
         put(*o, "DataType", getSqliteInt(st, 0));
@@ -447,7 +546,7 @@ void AndroidDBUtil::etcSection(const store::Connection& db) {
     });
     if (failed_) return;
     const char* version = v <= 12 ? "1280" : v <= 14 ? "2190" : v == 15 ? "2191" : "2192";
-    EtcRepository etc;
+    EtcRepository etc(*stack_);
     std::shared_ptr<Etc> row = etc.getDBVersion();
     if (!row) {
         row = mb::entity::as<Etc>(ctx->insertObject(Etc::kEntityName, BaseRepository::newUid()));

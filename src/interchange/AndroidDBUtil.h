@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "platform/store/UntrustedFile.h"
+#include "platform/store/Value.h"
+
+class StoreStack;
 
 namespace store {
 class Connection;
@@ -18,19 +21,38 @@ class Statement;
 
 // Reads a database written by the other edition of the book, of any schema
 // generation (its `PRAGMA user_version`, the file version), and inserts its
-// rows table by table into the store of StoreStack::shared(). The file's
-// empty and repeated record uids are repaired in the file first, so it must
-// be a working copy. The caller gives it an empty store that is not yet the
-// book (see EasyInitDataMake::androidMigration): rows are only inserted.
+// rows table by table into the store it is given. The file's empty and
+// repeated record uids are repaired in the file first, so it must be a
+// working copy. The caller gives it an empty store that is not yet the book
+// (see EasyInitDataMake::androidMigration): rows are only inserted.
 //
 // A table or column the chosen SELECT needs but the file lacks skips that
 // section; a file that is damaged while its rows are read, or a section that
 // cannot be saved, fails the whole import, since a half-read book must not
 // take the old one's place. The file is read on a connection where its own
-// SQL does nothing (store::UntrustedFile). Main thread only (but for
-// prepareFile); one instance per import.
+// SQL does nothing (store::UntrustedFile). It touches nothing but the file
+// and its store, so it runs on whichever one thread owns that store (the
+// restore reads on a worker while the book stays on the main loop); one
+// instance per import.
 class AndroidDBUtil {
   public:
+    // Why an import did not arrive whole.
+    enum class Failure {
+        None,
+        Refused,     // the file: damaged, hostile or of another program
+        TooLarge,    // the file: past a cap or the deadline
+        NotWritten,  // the store it was read into could not be written
+        Stopped,     // the progress answered stop
+    };
+    // Rows read so far of all the rows the import reads; answering false
+    // stops the import, which then fails as Stopped.
+    using Progress = std::function<bool(std::int64_t read, std::int64_t total)>;
+
+    // Reads into StoreStack::shared().
+    AndroidDBUtil();
+    // Reads into `into`, which outlives the instance.
+    explicit AndroidDBUtil(StoreStack& into) : stack_(&into) {}
+
     // Whether the file opens as SQLite and has SQLite's AUTOINCREMENT
     // bookkeeping table, which that edition's databases have and our store
     // never has.
@@ -47,9 +69,22 @@ class AndroidDBUtil {
     // touches nothing but the file.
     static std::string prepareFile(const std::filesystem::path& path,
                                    const store::ReadLimits& limits);
+    // What prepareFile found: why the file is refused ("" when it may be
+    // read) and as what, or the rows the import will read.
+    struct Prepared {
+        std::string refusal;
+        Failure kind = Failure::None;
+        std::int64_t rows = 0;
+    };
+    static Prepared prepare(const std::filesystem::path& path, const store::ReadLimits& limits);
     // The caps and deadline of reading the file (also of prepareFile when
     // androidDBRecovery runs it).
     void setLimits(const store::ReadLimits& limits) { limits_ = limits; }
+    // Told every `everyRows` rows and once at the end.
+    void setProgress(Progress progress, std::int64_t everyRows) {
+        progress_ = std::move(progress);
+        progressEvery_ = everyRows < 1 ? 1 : everyRows;
+    }
 
     // The whole import, running prepareFile first unless `prepared`. Answers
     // the file version, 0 when the file cannot be opened; failed() tells
@@ -57,6 +92,7 @@ class AndroidDBUtil {
     // the row cap or the deadline passing fails it).
     int androidDBRecovery(const std::filesystem::path& path, bool prepared = false);
     bool failed() const { return failed_; }
+    Failure failureKind() const { return failureKind_; }
     const std::string& failure() const { return failure_; }
 
     int androidDBVersion() const { return androidDBVersion_; }
@@ -84,6 +120,14 @@ class AndroidDBUtil {
 
   private:
     using RowReader = std::function<void(const store::Statement&)>;
+    // A section, the table it reads and the file version it is read from
+    // (0: any), in the import's order.
+    struct Step {
+        int from;
+        const char* table;
+        void (AndroidDBUtil::*run)(const store::Connection&);
+    };
+    static const Step kSteps[18];
 
     // ---- uid repair of the file
     void repairUids(const store::Connection& db);
@@ -126,7 +170,14 @@ class AndroidDBUtil {
     bool section(const store::Connection& db, std::string_view label, std::string_view errorLine,
                  const std::string& sql, const RowReader& row);
     void saveSection(std::string_view label);
-    void fail(std::string reason);
+    void fail(std::string reason, Failure kind = Failure::Refused);
+    // A new row of the entity in the store read into, with no uid yet.
+    store::ObjectPtr insert(std::string_view entity);
+    // The rows of the tables the sections of version `v` read.
+    static std::int64_t rowsToRead(const store::Connection& db, int v);
+    // Counts a row read; false (the import failed as Stopped) when the
+    // progress answers stop.
+    bool rowRead();
     // An amount of the file: read whole (grouping commas included, so
     // "1,234.5" is 1234.5), else by the lenient rule of the column readers;
     // an amount the book cannot hold exactly (an infinity, a value past
@@ -135,13 +186,24 @@ class AndroidDBUtil {
     double amountOf(const std::string& text);
     // The uid of a row of the account-group, account, category or
     // favourite section: a uid already given in the section becomes new.
+    // The uids given are looked up in the store once saved, so a section of
+    // any size holds only those of its rows not yet saved.
+    void startUids(std::string_view entity);
     std::string takeUid(std::string uid);
+    bool uidSaved(const std::string& uid);
 
     std::filesystem::path androidDBFilePath_;
     int androidDBVersion_ = 0;
+    StoreStack* stack_ = nullptr;
     bool failed_ = false;
+    Failure failureKind_ = Failure::None;
     std::string failure_;
-    std::set<std::string> takenUids_;
+    Progress progress_;
+    std::int64_t progressEvery_ = 1000;
+    std::int64_t rowsRead_ = 0;
+    std::int64_t rowsTotal_ = 0;
+    std::set<std::string> pendingUids_;
+    std::string uidLookup_;  // the SELECT of a saved uid of the section's entity
     store::ReadLimits limits_;
     // The file being read, while androidDBRecovery runs.
     const store::UntrustedFile* file_ = nullptr;

@@ -25,8 +25,8 @@ void AndroidDBUtil::categorySection(const store::Connection& db) {
         : v >= 13 ? "SELECT ID, NAME, ORDERSEQ, TYPE, STATUS, PID, C_IS_DEL, C_UTIME, C_UID FROM "
                     "ZCATEGORY"
                   : "SELECT ID, NAME, ORDERSEQ, TYPE, STATUS, PID FROM ZCATEGORY";
-    takenUids_.clear();
-    BaseRepository repository;
+    startUids(CategoryMO::kEntityName);
+    BaseRepository repository(*stack_);
     section(db, "Category", "android ZCATEGORY error", sql, [&](const store::Statement& st) {
         auto o = repository.newObjectForEntityForName(CategoryMO::kEntityName);
         put(*o, "aId", getSqliteInt(st, 0));
@@ -61,8 +61,8 @@ void AndroidDBUtil::assetGroupSection(const store::Connection& db) {
                     "CONTENT, TYPE, ORDERSEQ FROM ASSETGROUP"
                   : "SELECT DEVICE_ID, CLOUD_ID, SYNC_CHECK, IS_DEL, USETIME, ACC_GROUP_NAME, "
                     "CONTENT, TYPE, ORDERSEQ FROM ASSETGROUP";
-    takenUids_.clear();
-    BaseRepository repository;
+    startUids(AssetGroup::kEntityName);
+    BaseRepository repository(*stack_);
     const bool read =
         section(db, "AccountGroup", "android ASSETGROUP error", sql, [&](const store::Statement& st) {
             auto o = repository.newObjectForEntityForName(AssetGroup::kEntityName);
@@ -84,7 +84,7 @@ void AndroidDBUtil::assetGroupSection(const store::Connection& db) {
             }
         });
     // The first files had no group table: their books start with the built-in groups.
-    if (!read && !failed_ && v <= 7) AssetRepository().saveBasicAssetGroup();
+    if (!read && !failed_ && v <= 7) AssetRepository(*stack_).saveBasicAssetGroup();
 }
 
 void AndroidDBUtil::assetSection(const store::Connection& db) {
@@ -103,8 +103,8 @@ void AndroidDBUtil::assetSection(const store::Connection& db) {
                     "GROUP_ID, NIC_NAME, ORDERSEQ, TYPE, ZDATA, ZDATA1, ZDATA2, A_UTIME FROM ASSETS"
                   : "SELECT ID, CARD_ACCOUNT_ID, CARD_ACCOUNT_NAME, CARD_DAY_FIN, CARD_DAY_PAY, "
                     "GROUP_ID, NIC_NAME, ORDERSEQ, TYPE, ZDATA, ZDATA1, ZDATA2 FROM ASSETS";
-    takenUids_.clear();
-    BaseRepository repository;
+    startUids(Asset::kEntityName);
+    BaseRepository repository(*stack_);
     section(db, "asset", "android account error", sql, [&](const store::Statement& st) {
         auto o = repository.newObjectForEntityForName(Asset::kEntityName);
         put(*o, "aId", getSqliteInt(st, 0));

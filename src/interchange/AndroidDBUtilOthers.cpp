@@ -208,12 +208,12 @@ void AndroidDBUtil::tagSection(const store::Connection& db) {
             });
     if (failed_) return;
     // The built-in tags come only when the file brought none.
-    TagRepository().initTag();
+    TagRepository(*stack_).initTag();
 }
 
 void AndroidDBUtil::txTgSection(const store::Connection& db) {
-    TagRepository tags;
-    InOutComeRepository records;
+    TagRepository tags(*stack_);
+    InOutComeRepository records(*stack_);
     section(db, "txTag", "android TxTag sql error",
             "SELECT id, uid, txUid, tagUid, objName, orderSeq, isDel, utime, isSynced, syncTime, "
             "syncVersion FROM TX_TAG",

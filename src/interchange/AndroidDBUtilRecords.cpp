@@ -263,8 +263,8 @@ void AndroidDBUtil::favTranSaction(const store::Connection& db) {
                     "CURRENCY_SUB, MEMO, PAYEE, ORDERSEQ FROM FAVTRANSACTION";
     // Old files kept amounts of currencies without decimals in hundredths.
     const bool hundredths = v <= 13 && !CurrencyCatalogue::checkCurrencyType("");
-    takenUids_.clear();
-    BaseRepository repository;
+    startUids(FavTransaction::kEntityName);
+    BaseRepository repository(*stack_);
     section(
         db, "FAVTRANSACTION", "FAVTRANSACTION sql error", sql, [&](const store::Statement& st) {
             auto o = repository.newObjectForEntityForName(FavTransaction::kEntityName);

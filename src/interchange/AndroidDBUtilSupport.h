@@ -11,14 +11,14 @@
 #include "platform/foundation/Date.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObject.h"
-#include "storage/StoreStack.h"
 
 namespace androiddb {
 
 inline constexpr std::string_view kAndroidDBUtilTag = "AndroidDBUtil";
-// Rows a section writes before it saves a piece (a large book never sits in
-// the context whole).
+// Rows, or bytes of their values, a section writes before it saves a piece
+// (a large book, or one of long values, never sits in the context whole).
 inline constexpr std::size_t kRowsPerSave = 20000;
+inline constexpr std::size_t kBytesPerSave = 8 * 1024 * 1024;
 
 // Sets the attribute; a name the model lacks is a programming error, logged.
 void put(store::ManagedObject& object, std::string_view attribute, store::Value value);
@@ -38,10 +38,5 @@ store::Value orNull(const std::optional<T>& value) {
 
 // Milliseconds since 1970 as a date, the part below a second cut off.
 fnd::Date msDate(std::int64_t milliseconds);
-
-// A new row of the entity in the shared store, with no uid yet.
-inline store::ObjectPtr insert(std::string_view entity) {
-    return StoreStack::shared()->managedObjectContext()->insertObject(entity, std::string());
-}
 
 }  // namespace androiddb

@@ -97,6 +97,13 @@ std::string amountsBeyondBound(const store::UntrustedFile& file, const L::Table&
 
 }  // namespace
 
+void AndroidToMyDB::removeCandidate(const fs::path& candidate) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(candidate.string() + suffix, ec);
+    fs::remove(StoreStack::openMarkerPath(candidate), ec);
+}
+
 fs::path AndroidToMyDB::candidatePath(const fs::path& store) {
     return store.parent_path() / (store.filename().string() + ".import");
 }
@@ -151,9 +158,7 @@ AndroidToMyDB::Outcome AndroidToMyDB::androidToMyDB(const fs::path& file) {
     auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
     fnd::Log::debug(kAndroidToMyDBTag, fnd::format("check %f fill %f replace %f", secs(started, checked),
                                       secs(checked, filled), secs(filled, replaced)));
-    std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        fs::remove(candidate.string() + suffix, ec);
+    removeCandidate(candidate);
     if (!outcome.ok) {
         fnd::Log::error(kAndroidToMyDBTag, "nothing imported: " + outcome.error);
         return outcome;

@@ -36,6 +36,8 @@ class AndroidToMyDB {
                                  const store::ReadLimits& limits = {});
     // The store file that is built before it replaces the active one.
     static std::filesystem::path candidatePath(const std::filesystem::path& store);
+    // Removes a candidate store with its journals and its open marker.
+    static void removeCandidate(const std::filesystem::path& candidate);
 
   private:
     Outcome fill(const std::filesystem::path& candidate, const std::filesystem::path& file);

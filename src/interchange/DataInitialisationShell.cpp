@@ -10,6 +10,10 @@ void NoDataInitialisationShell::showLoading() {
     fnd::reportUninstalled(kService);
 }
 
+void NoDataInitialisationShell::showProgress(const std::string&, std::function<void()>) {
+    fnd::reportUninstalled(kService);
+}
+
 void NoDataInitialisationShell::hideLoading() {
     fnd::reportUninstalled(kService);
 }

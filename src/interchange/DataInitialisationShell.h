@@ -14,6 +14,9 @@ class DataInitialisationShell {
     virtual ~DataInitialisationShell() = default;
 
     virtual void showLoading() = 0;
+    // The overlay with a line of progress and a Cancel whose tap runs
+    // `cancel`; shown again, it takes the new text. hideLoading hides it.
+    virtual void showProgress(const std::string& text, std::function<void()> cancel) = 0;
     virtual void hideLoading() = 0;
     // The delegate's start routine, run again when nothing needs migrating.
     virtual void startApp() = 0;
@@ -44,6 +47,7 @@ class DataInitialisationShell {
 class NoDataInitialisationShell : public DataInitialisationShell {
   public:
     void showLoading() override;
+    void showProgress(const std::string& text, std::function<void()> cancel) override;
     void hideLoading() override;
     void startApp() override;
     void restoreCompletePopup() override;

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "interchange/AndroidDBUtil.h"
 #include "platform/store/UntrustedFile.h"
 
 class Etc;
+struct AndroidRead;
+struct AndroidImportRun;
 
 // Everything that must happen to the store's data before the user works
 // with it: the first-run data of an empty store, and at the first
@@ -56,13 +61,24 @@ class EasyInitDataMake {
     void restoreComplete();
     void restoreCompleteAfter();
     // Reads a database of the other edition (any of its generations, the
-    // cross-platform layout included) in place of the book.
-    // `prepared`: the file already went through AndroidDBUtil::prepareFile.
-    [[nodiscard]] bool restoreAndroid(const std::string& path, bool prepared = false);
+    // cross-platform layout included) in place of the book, in one go on
+    // this thread (the restore of a handed-over file reads it on a worker).
+    // `prepared`: the file already went through AndroidDBUtil::prepareFile;
+    // `progress` hears the rows read and may stop the import.
+    [[nodiscard]] bool restoreAndroid(const std::string& path, bool prepared = false,
+                                      const AndroidDBUtil::Progress& progress = {});
     // The import and the migrations its data needs, built beside the book
     // and put in its place only when whole; false (the book untouched) when
-    // the file is refused or cannot be read whole.
-    [[nodiscard]] bool androidMigration(const std::string& path, bool prepared = false);
+    // the file is refused, cannot be read whole, is stopped or cannot be
+    // written.
+    [[nodiscard]] bool androidMigration(const std::string& path, bool prepared = false,
+                                        const AndroidDBUtil::Progress& progress = {});
+    // Rows between two progress reports of an import of the other edition.
+    static constexpr std::int64_t kAndroidProgressRows = 1000;
+    // Stops the other edition's import that is reading on a worker (the
+    // overlay's Cancel); the book stays as it was.
+    void stopAndroidImport();
+    bool isImportingAndroid() const { return androidRun_ != nullptr; }
     // The caps and the deadline of reading a file of the other edition.
     void setImportLimits(const store::ReadLimits& limits) { importLimits_ = limits; }
     const store::ReadLimits& importLimits() const { return importLimits_; }
@@ -117,8 +133,21 @@ class EasyInitDataMake {
   private:
     void restoreFailed();
     void takeWorkingCopy();
-    void restoreWorkingCopy(bool copied, bool crossPlatform, const std::string& refusal);
-    bool importAndMigrate(const std::string& path, bool prepared);
+    // The working copy of a backup of this edition goes through the shell.
+    void restoreBackupCopy();
+    // The read into a new store at `candidate`, on any one thread.
+    static AndroidRead readAndroid(const std::filesystem::path& candidate, const std::string& path,
+                                   const store::ReadLimits& limits, AndroidDBUtil::Progress progress);
+    // On the main loop: the migrations of what was read and the swap into
+    // the book's place; the candidate is gone afterwards in every case.
+    bool placeAndroid(const std::filesystem::path& candidate, const AndroidRead& read);
+    bool migrateAndroid(int fileVersion);
+    // The restore of a handed-over file of the other edition: read on a
+    // worker behind the progress overlay, then placed on the main loop.
+    void importAndroid(const AndroidDBUtil::Prepared& prepared);
+    void showAndroidProgress(std::int64_t read, std::int64_t total);
+    void androidImportEnded(const AndroidRead& read);
+    void restoreFailedWith(const std::string& message);
     bool isAndroidData();
     void assetFlagRepair();
     bool runStep(const char* name, int reachedVersion, const std::function<void()>& step);
@@ -134,4 +163,6 @@ class EasyInitDataMake {
     std::shared_ptr<fnd::Timer> macroFeedHold_;
     bool migrationAfterRestore_ = false;
     store::ReadLimits importLimits_;
+    // While the other edition's import reads on a worker.
+    std::shared_ptr<AndroidImportRun> androidRun_;
 };

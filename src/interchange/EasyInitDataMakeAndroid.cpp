@@ -1,11 +1,14 @@
 // Import of a backup of the other edition of the book in place of the book.
 
+#include <chrono>
 #include <filesystem>
 
 #include "interchange/AndroidDBUtil.h"
+#include "interchange/AndroidRead.h"
 #include "interchange/AndroidToMyDB.h"
 #include "interchange/EasyInitDataMake.h"
 #include "interchange/MigrationTransaction.h"
+#include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/FetchRequest.h"
@@ -27,13 +30,6 @@ constexpr const char* kAndroid = "android";
 // expense when the book's transfer accounting said so.
 constexpr int kTransferExpenseGroups[] = {4, 5, 8, 10};
 
-void removeStoreFiles(const fs::path& store) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        fs::remove(store.string() + suffix, ec);
-    fs::remove(StoreStack::openMarkerPath(store), ec);
-}
-
 // Makes `building` the shared stack for its lifetime, so every repository
 // writes into the store that is being built; the book's own stack is back
 // afterwards whatever happens.
@@ -51,11 +47,12 @@ class BuildingStack {
     StoreStack& book_;
 };
 
-// Accounts of the old transfer-expense groups count transfers as expense.
-void markTransferExpenseAccounts() {
+// Accounts of the old transfer-expense groups count transfers as expense;
+// false when one of them could not be written.
+[[nodiscard]] bool markTransferExpenseAccounts() {
     EtcRepository etc;
     auto accounting = etc.getEtcUserSettingByType(mb::EtcDataType::transfer_accounting_type);
-    if (!accounting || accounting->Data() != "1") return;
+    if (!accounting || accounting->Data() != "1") return true;
     AssetRepository assets;
     store::Context* ctx = StoreStack::shared()->managedObjectContext();
     for (int aId : kTransferExpenseGroups) {
@@ -63,28 +60,47 @@ void markTransferExpenseAccounts() {
         if (!group) continue;
         auto found = ctx->fetch(store::FetchRequest(
             Asset::kEntityName, store::Predicate::equal("Group_ID", std::int64_t{group->aId()})));
-        if (!found) continue;
+        if (!found) return false;
         for (const auto& object : *found) {
             auto asset = mb::entity::as<Asset>(object);
             if (!asset) continue;
             asset->setTransferExpense(1);
-            (void)assets.updateAsset(asset, false);
+            if (!assets.updateAsset(asset, false)) return false;
         }
     }
+    return true;
 }
 
 }  // namespace
 
-bool EasyInitDataMake::restoreAndroid(const std::string& path, bool prepared) {
-    if (!StoreStack::shared()) return false;
-    appType_ = kAndroid;
-    fnd::Log::info(kEasyInitDataMakeAndroidTag, "start android");
-    const bool ok = androidMigration(path, prepared);
-    appType_.clear();
-    return ok;
+AndroidRead EasyInitDataMake::readAndroid(const fs::path& candidate, const std::string& path,
+                                          const store::ReadLimits& limits,
+                                          AndroidDBUtil::Progress progress) {
+    AndroidRead read;
+    StoreStack building([candidate] { return candidate; });
+    if (!building.managedObjectContext()) {
+        read.failure = AndroidDBUtil::Failure::NotWritten;
+        read.reason = "the store to import into cannot be made";
+        return read;
+    }
+    AndroidDBUtil importer(building);
+    importer.setLimits(limits);
+    if (progress) importer.setProgress(std::move(progress), kAndroidProgressRows);
+    read.version = importer.androidDBRecovery(path, true);
+    read.failure = importer.failureKind();
+    read.reason = importer.failure();
+    return read;
 }
 
-bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared) {
+bool EasyInitDataMake::restoreAndroid(const std::string& path, bool prepared,
+                                      const AndroidDBUtil::Progress& progress) {
+    if (!StoreStack::shared()) return false;
+    fnd::Log::info(kEasyInitDataMakeAndroidTag, "start android");
+    return androidMigration(path, prepared, progress);
+}
+
+bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared,
+                                        const AndroidDBUtil::Progress& progress) {
     StoreStack* book = StoreStack::shared();
     if (!book) return false;
     const std::string why = prepared ? std::string() : AndroidDBUtil::prepareFile(path, importLimits_);
@@ -94,38 +110,57 @@ bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared) 
     }
     // The import is built in a store of its own beside the book and takes
     // the book's place only when it is whole and migrated: a file that
-    // turns out damaged half-way leaves the book as it was.
+    // turns out damaged half-way, a stop or a failed write leave the book
+    // as it was.
     const fs::path candidate = AndroidToMyDB::candidatePath(book->dbFilePath());
-    removeStoreFiles(candidate);
+    AndroidToMyDB::removeCandidate(candidate);
+    const AndroidRead read = readAndroid(candidate, path, importLimits_, progress);
+    return placeAndroid(candidate, read);
+}
+
+bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead& read) {
+    StoreStack* book = StoreStack::shared();
     bool ok = false;
-    {
-        StoreStack building([candidate] { return candidate; });
-        if (building.managedObjectContext()) {
-            BuildingStack shared(building, *book);
-            ok = importAndMigrate(path, true);
+    if (read.failure == AndroidDBUtil::Failure::Stopped) {
+        fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
+    } else if (read.failure != AndroidDBUtil::Failure::None) {
+        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
+    } else if (book) {
+        const auto started = std::chrono::steady_clock::now();
+        appType_ = kAndroid;
+        {
+            StoreStack building([candidate] { return candidate; });
+            if (building.managedObjectContext()) {
+                BuildingStack shared(building, *book);
+                ok = migrateAndroid(read.version);
+            }
         }
-    }
-    if (ok) {
-        if (auto r = book->moveStoreIntoPlace(candidate); !r) {
-            fnd::Log::error(kEasyInitDataMakeAndroidTag, "the imported book was refused: " + r.error().message);
-            ok = false;
+        appType_.clear();
+        const auto migrated = std::chrono::steady_clock::now();
+        if (ok) {
+            if (auto r = book->moveStoreIntoPlace(candidate); !r) {
+                fnd::Log::error(kEasyInitDataMakeAndroidTag,
+                                "the imported book was refused: " + r.error().message);
+                ok = false;
+            }
         }
+        CommonData::ReloadTheData();
+        // Nothing read from the store that was built outlives it.
+        (void)dataVersion();
+        auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+        fnd::Log::debug(kEasyInitDataMakeAndroidTag,
+                        fnd::format("migrated %f placed %f", secs(started, migrated),
+                                    secs(migrated, std::chrono::steady_clock::now())));
     }
-    removeStoreFiles(candidate);
-    CommonData::ReloadTheData();
-    // Nothing read from the store that was built outlives it.
-    (void)dataVersion();
+    AndroidToMyDB::removeCandidate(candidate);
     return ok;
 }
 
-bool EasyInitDataMake::importAndMigrate(const std::string& path, bool prepared) {
-    AndroidDBUtil importer;
-    importer.setLimits(importLimits_);
-    const int s = importer.androidDBRecovery(path, prepared);
-    if (importer.failed()) return false;
+bool EasyInitDataMake::migrateAndroid(int s) {
     StoreStack& stack = *StoreStack::shared();
     CommonData::ReloadTheData();
     int v = 0;
+    bool marked = true;
     bool ok = MigrationTransaction::run(stack, "android migration", [&] {
         EtcRepository etc;
         etc.addAndroid2192();
@@ -135,13 +170,20 @@ bool EasyInitDataMake::importAndMigrate(const std::string& path, bool prepared) 
         if (v < 2190) migration2190();
         if (v <= 2190) migration2191();
         if (v < 2192) {
-            markTransferExpenseAccounts();
+            marked = markTransferExpenseAccounts();
             migration2192(true);
         }
     });
+    ok = ok && marked;
     CommonData::ReloadTheData();
+    // The store is not the book yet, so the steps need not share one
+    // transaction: the repairs of the records then start with nothing
+    // pending and read the saved rows by statement, not every record.
+    ok = ok && MigrationTransaction::run(stack, "android migration 2193 macros", [&] {
+        if (v <= 2192) MessageMacroRepository().migration2193();
+    });
     ok = ok && MigrationTransaction::run(stack, "android migration 2193", [&] {
-        if (v <= 2192) migration2193();
+        if (v <= 2192) fixInOutCome();
         if (v <= 2193 && checkData2192() > 0) migration2192(isAndroidData());
         EtcRepository etc;
         etc.androidIsMoveInSumFix();

@@ -96,4 +96,6 @@ void EasyInitDataMake::autoUpdateMacro() {
 
 EasyInitDataMake::~EasyInitDataMake() {
     if (macroFeedHold_) macroFeedHold_->invalidate();
+    // A read still running on a worker ends at its next row.
+    stopAndroidImport();
 }

@@ -1,5 +1,6 @@
 // Restore of a file that another program handed over.
 
+#include <atomic>
 #include <filesystem>
 
 #include "foundation/LocalizableXmlUtil.h"
@@ -7,9 +8,12 @@
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "interchange/AndroidDBUtil.h"
+#include "interchange/AndroidRead.h"
+#include "interchange/AndroidToMyDB.h"
 #include "interchange/DataInitialisationShell.h"
 #include "interchange/EasyInitDataMake.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkerPool.h"
@@ -71,6 +75,25 @@ void removeWorkingCopy(const std::string& path) {
     if (!path.empty() && Util::isFile(path)) fnd::FileUtil::removeItem(path);
 }
 
+// What the person is told of an import of the other edition that failed:
+// a file past the caps with the caps, a store that could not be written, a
+// stop, else that the file could not be restored.
+std::string failureText(AndroidDBUtil::Failure failure, const store::ReadLimits& limits) {
+    constexpr std::int64_t kMegabyte = 1024 * 1024;
+    switch (failure) {
+        case AndroidDBUtil::Failure::TooLarge:
+            return fnd::format(text("android_import_too_large"),
+                               std::to_string(limits.bytesPerFile / kMegabyte),
+                               std::to_string(limits.rowsPerTable),
+                               std::to_string(limits.bytesPerValue / kMegabyte));
+        case AndroidDBUtil::Failure::NotWritten: return text("android_import_not_written");
+        case AndroidDBUtil::Failure::Stopped: return text("android_import_stopped");
+        case AndroidDBUtil::Failure::None:
+        case AndroidDBUtil::Failure::Refused: break;
+    }
+    return text("popup_message40");
+}
+
 }  // namespace
 
 bool EasyInitDataMake::isCrossPlatformFile(const std::string& path) {
@@ -78,6 +101,11 @@ bool EasyInitDataMake::isCrossPlatformFile(const std::string& path) {
 }
 
 void EasyInitDataMake::restoreExternalFile(const std::string& inboxPath) {
+    // One import at a time: the one reading now keeps its files.
+    if (isImportingAndroid()) {
+        fnd::Log::info(kEasyInitDataMakeRestoreTag, "a file came while another is imported; it is not taken");
+        return;
+    }
     inboxRestoreFilePath_ = inboxPath;
     tempRestoreFilePath_.clear();
     if (inboxPath.empty()) {
@@ -102,7 +130,7 @@ namespace {
 struct WorkingCopy {
     bool copied = false;
     bool crossPlatform = false;
-    std::string refusal;  // why a cross-platform file cannot be imported
+    AndroidDBUtil::Prepared prepared;  // of a cross-platform file
 };
 
 }  // namespace
@@ -115,38 +143,26 @@ void EasyInitDataMake::takeWorkingCopy() {
     fnd::WorkerPool::global().dispatch(
         [from, to, limits] {
             WorkingCopy copy;
-            (void)fnd::FileUtil::createDirectory(fs::path(to).parent_path());
-            copy.copied = fnd::FileUtil::copyItem(from, to);
+            copy.copied = fnd::FileUtil::createDirectory(fs::path(to).parent_path()) &&
+                          fnd::FileUtil::copyItem(from, to);
             if (!copy.copied) return copy;
             copy.crossPlatform = isCrossPlatformFile(to);
             // The file's own SQL is made harmless and its size checked here,
-            // so that what runs on the main loop reads a bounded file.
-            if (copy.crossPlatform) copy.refusal = AndroidDBUtil::prepareFile(to, limits);
+            // so that the read that follows reads a bounded file.
+            if (copy.crossPlatform) copy.prepared = AndroidDBUtil::prepare(to, limits);
             return copy;
         },
-        [this](WorkingCopy copy) { restoreWorkingCopy(copy.copied, copy.crossPlatform, copy.refusal); });
+        [this](WorkingCopy copy) {
+            if (!copy.copied)
+                restoreFailed();
+            else if (copy.crossPlatform)
+                importAndroid(copy.prepared);
+            else
+                restoreBackupCopy();
+        });
 }
 
-void EasyInitDataMake::restoreWorkingCopy(bool copied, bool crossPlatform,
-                                          const std::string& refusal) {
-    if (!copied) {
-        restoreFailed();
-        return;
-    }
-    if (crossPlatform) {
-        if (!refusal.empty()) {
-            fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was refused: " + refusal);
-            restoreFailed();
-            return;
-        }
-        if (!restoreAndroid(tempRestoreFilePath_, true)) {
-            restoreFailed();
-            return;
-        }
-        restoreCompleteAfter();
-        DataInitialisationShell::current().restoreCompletePopup();
-        return;
-    }
+void EasyInitDataMake::restoreBackupCopy() {
     DataInitialisationShell::current().restoreBackupFile(tempRestoreFilePath_, [this](bool ok) {
         if (!ok) {
             restoreFailed();
@@ -160,9 +176,93 @@ void EasyInitDataMake::restoreWorkingCopy(bool copied, bool crossPlatform,
 }
 
 void EasyInitDataMake::restoreFailed() {
+    restoreFailedWith(text("popup_message40"));
+}
+
+void EasyInitDataMake::restoreFailedWith(const std::string& message) {
     DataInitialisationShell& shell = DataInitialisationShell::current();
     shell.hideLoading();
-    shell.confirm(text("popup_message40"), "", text("ok_text"), [this](int) { cancelRestore(); });
+    shell.confirm(message, "", text("ok_text"), [this](int) { cancelRestore(); });
+}
+
+// ---- the other edition's import behind the progress overlay
+
+// Shared by the main loop and the worker that reads.
+struct AndroidImportRun {
+    std::atomic<bool> stop{false};
+    std::filesystem::path candidate;
+};
+
+void EasyInitDataMake::importAndroid(const AndroidDBUtil::Prepared& prepared) {
+    if (!prepared.refusal.empty()) {
+        fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was refused: " + prepared.refusal);
+        restoreFailedWith(failureText(prepared.kind, importLimits_));
+        return;
+    }
+    StoreStack* book = StoreStack::shared();
+    if (!book) {
+        restoreFailed();
+        return;
+    }
+    auto run = std::make_shared<AndroidImportRun>();
+    run->candidate = AndroidToMyDB::candidatePath(book->dbFilePath());
+    AndroidToMyDB::removeCandidate(run->candidate);
+    androidRun_ = run;
+    showAndroidProgress(0, prepared.rows);
+    fnd::Log::info(kEasyInitDataMakeRestoreTag, "start android");
+    // The read touches only the file and the new store, which no one else
+    // opens until it is placed; its progress comes back to the main loop.
+    AndroidDBUtil::Progress progress = [this, run](std::int64_t read, std::int64_t total) {
+        if (run->stop) return false;
+        fnd::RunLoop::main().async([this, run, read, total] {
+            if (androidRun_ == run && !run->stop) showAndroidProgress(read, total);
+        });
+        return true;
+    };
+    fnd::WorkerPool::global().dispatch(
+        [run, path = tempRestoreFilePath_, limits = importLimits_, progress = std::move(progress)] {
+            AndroidRead read = readAndroid(run->candidate, path, limits, progress);
+            // A stop that came after the last row still stops.
+            if (run->stop) read.failure = AndroidDBUtil::Failure::Stopped;
+            return read;
+        },
+        [this](AndroidRead read) { androidImportEnded(read); });
+}
+
+void EasyInitDataMake::showAndroidProgress(std::int64_t read, std::int64_t total) {
+    std::shared_ptr<AndroidImportRun> run = androidRun_;
+    DataInitialisationShell::current().showProgress(
+        fnd::format(text("android_import_progress"), std::to_string(read), std::to_string(total)),
+        [this, run] {
+            if (androidRun_ == run) stopAndroidImport();
+        });
+}
+
+void EasyInitDataMake::stopAndroidImport() {
+    if (androidRun_) androidRun_->stop = true;
+}
+
+void EasyInitDataMake::androidImportEnded(const AndroidRead& read) {
+    const std::filesystem::path candidate = androidRun_->candidate;
+    androidRun_.reset();
+    if (read.failure != AndroidDBUtil::Failure::None) {
+        if (read.failure != AndroidDBUtil::Failure::Stopped)
+            fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was not imported: " + read.reason);
+        AndroidToMyDB::removeCandidate(candidate);
+        restoreFailedWith(failureText(read.failure, importLimits_));
+        return;
+    }
+    // The migrations and the swap take one turn: the overlay without Cancel
+    // is drawn first.
+    DataInitialisationShell::current().showLoading();
+    fnd::RunLoop::main().after(0.1, [this, candidate, read] {
+        if (!placeAndroid(candidate, read)) {
+            restoreFailedWith(text("android_import_not_written"));
+            return;
+        }
+        restoreCompleteAfter();
+        DataInitialisationShell::current().restoreCompletePopup();
+    });
 }
 
 void EasyInitDataMake::restoreComplete() {

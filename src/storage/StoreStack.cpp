@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <set>
 
 #include "platform/foundation/FileUtil.h"
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kStoreStackTag = "StoreStack";
-StoreStack* gShared = nullptr;
+// Atomic: a stack of its own may end on a worker (an import's store).
+std::atomic<StoreStack*> gShared{nullptr};
 
 store::Error fileError(std::string message) {
     return store::Error::make(store::Error::Kind::File, std::move(message));
@@ -39,7 +41,8 @@ StoreStack::StoreStack(PathProvider dbFilePath)
     : path_(std::move(dbFilePath)), model_(QuentaModel::shared()) {}
 
 StoreStack::~StoreStack() {
-    if (gShared == this) gShared = nullptr;
+    StoreStack* self = this;
+    gShared.compare_exchange_strong(self, nullptr);
     closeStore();
 }
 

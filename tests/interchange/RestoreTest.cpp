@@ -6,7 +6,9 @@
 
 #include "InterchangeFixture.h"
 #include "foundation/LocalizableXmlUtil.h"
+#include "interchange/AndroidDBUtil.h"
 #include "interchange/MyDBCopyAndroid.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Installed.h"
 #include "platform/store/Context.h"
@@ -56,6 +58,16 @@ class RestoreTest : public InterchangeTest {
         fs::copy_file(handedOver(), inbox);
         return inbox;
     }
+    // The rows an import of the file reads (counted on a copy: the count
+    // repairs the file it counts).
+    std::int64_t rowsOf(const fs::path& file) {
+        const fs::path copy = outside / "counted.sqlite";
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        const AndroidDBUtil::Prepared prepared = AndroidDBUtil::prepare(copy, {});
+        EXPECT_EQ(prepared.refusal, "");
+        EXPECT_GT(prepared.rows, 0);
+        return prepared.rows;
+    }
     fs::path workingCopy(const fs::path& file) {
         return PathUtil::documentTempDirectory() / file.filename();
     }
@@ -81,7 +93,16 @@ TEST_F(RestoreTest, ACrossPlatformFileReplacesTheBookAndTheOpenedFileStays) {
     EasyInitDataMake::shared().restoreExternalFile(file.string());
     ASSERT_EQ(asking.asked.size(), 1u);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(asking.calls, (std::vector<std::string>{"ask", "show", "cleared", "closing"}));
+    // The read's progress (shown first, then from the read's count to its
+    // end), then the overlay while the book is put in place.
+    EXPECT_EQ(asking.calls, (std::vector<std::string>{"ask", "show", "progress", "progress",
+                                                      "progress", "show", "cleared", "closing"}));
+    const std::string rows = std::to_string(rowsOf(file));
+    const std::string progress =
+        LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("android_import_progress");
+    EXPECT_EQ(asking.progress, (std::vector<std::string>{fnd::format(progress, "0", rows),
+                                                         fnd::format(progress, "0", rows),
+                                                         fnd::format(progress, rows, rows)}));
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = 'R1'"), "1");
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZASSET WHERE ZNICNAME = 'Wallet'"), "1");
     EXPECT_EQ(dataVersion(), "2194");

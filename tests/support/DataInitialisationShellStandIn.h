@@ -1,7 +1,7 @@
 #pragma once
 
 // The shell the first-run data and the data-version chain ask, for tests:
-// records in order each overlay step ("show", "hide"), start routine
+// records in order each overlay step ("show", "progress", "hide"), start routine
 // ("startApp"), closing step ("closing"), lowered restore flag ("cleared")
 // and question ("ask", its message in `asked`), and is the current one while
 // it lives. A question is answered `answer` at once ("no" unless set), so a
@@ -25,6 +25,9 @@ class DataInitialisationShellStandIn : public DataInitialisationShell {
     DataInitialisationShellStandIn() : scope_(*this) {}
 
     std::vector<std::string> calls;
+    std::vector<std::string> progress;
+    std::function<void()> cancel;
+    int cancelsAtProgress = -1;
     std::vector<std::string> asked;
     int answer = 0;
     StoreStack* restoreInto = nullptr;
@@ -33,6 +36,14 @@ class DataInitialisationShellStandIn : public DataInitialisationShell {
     std::weak_ptr<void> feedUpdater;
 
     void showLoading() override { calls.push_back("show"); }
+    // Each progress text in `progress`; the last Cancel in `cancel`, tapped
+    // at once when `cancelsAtProgress` is that text's index.
+    void showProgress(const std::string& text, std::function<void()> tapCancel) override {
+        calls.push_back("progress");
+        progress.push_back(text);
+        cancel = std::move(tapCancel);
+        if (cancelsAtProgress == static_cast<int>(progress.size()) - 1) cancel();
+    }
     void hideLoading() override { calls.push_back("hide"); }
     void startApp() override { calls.push_back("startApp"); }
     void restoreCompletePopup() override { calls.push_back("closing"); }

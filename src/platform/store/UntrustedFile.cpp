@@ -51,28 +51,41 @@ int UntrustedFile::onProgress(void* self) {
     return 1;
 }
 
+bool UntrustedFile::pastCap(const Error& error) const {
+    return timedOut_ || (error.kind == Error::Kind::Sqlite && (error.sqliteCode & 0xff) == SQLITE_TOOBIG);
+}
+
 std::string UntrustedFile::failureOf(const Error& error) const {
     if (timedOut_) return fnd::format("reading the file took longer than %d seconds",
                                       static_cast<int>(limits_.seconds));
-    if (error.kind == Error::Kind::Sqlite && (error.sqliteCode & 0xff) == SQLITE_TOOBIG)
+    if (pastCap(error))
         return fnd::format("a value of the file is longer than %d bytes", limits_.bytesPerValue);
     return error.message.empty() ? std::string("unknown error") : error.message;
 }
 
-std::string UntrustedFile::checkTable(std::string_view table) const {
+std::string UntrustedFile::checkTable(std::string_view table, bool* pastCap) const {
+    if (pastCap) *pastCap = false;
     Statement kind = db_.prepare(
         "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE AND type IN ('table', "
         "'view') ORDER BY type = 'view' DESC");
     kind.bindText(1, table);
     const std::string type = kind.next() ? kind.columnText(0) : std::string();
-    if (!kind.ok()) return failureOf(kind.error());
+    if (!kind.ok()) {
+        if (pastCap) *pastCap = this->pastCap(kind.error());
+        return failureOf(kind.error());
+    }
     if (type.empty()) return {};
     if (type != "table") return fnd::format("%@ is a %@, not a table", table, type);
     Statement count = db_.prepare("SELECT COUNT(*) FROM " + quoteIdentifier(table));
-    if (!count.next()) return failureOf(count.error());
-    if (count.columnInt64(0) > limits_.rowsPerTable)
+    if (!count.next()) {
+        if (pastCap) *pastCap = this->pastCap(count.error());
+        return failureOf(count.error());
+    }
+    if (count.columnInt64(0) > limits_.rowsPerTable) {
+        if (pastCap) *pastCap = true;
         return fnd::format("%@ holds more than %@ rows", table,
                            std::to_string(limits_.rowsPerTable));
+    }
     return {};
 }
 

@@ -18,6 +18,8 @@ struct ReadLimits {
     std::int64_t rowsPerTable = 5'000'000;
     // Bytes one value may hold; reading a longer one fails its statement.
     int bytesPerValue = 8 * 1024 * 1024;
+    // Bytes the whole file may hold; a larger file is refused unread.
+    std::int64_t bytesPerFile = std::int64_t{4} * 1024 * 1024 * 1024;
     // Real seconds all statements on the file may take together.
     double seconds = 600;
 };
@@ -46,10 +48,13 @@ class UntrustedFile {
     // Why `table` cannot be read ("" when it can, or when the file has no
     // such table): a view or anything else in a table's place, more rows
     // than the cap, or the deadline passing while it was counted.
-    std::string checkTable(std::string_view table) const;
+    // `pastCap` learns whether the refusal was a cap or the deadline.
+    std::string checkTable(std::string_view table, bool* pastCap = nullptr) const;
     // The reason a statement failed, in words: the deadline, a value past
     // the cap, or SQLite's own message.
     std::string failureOf(const Error& error) const;
+    // Whether the statement failed on the deadline or a value past the cap.
+    bool pastCap(const Error& error) const;
 
   private:
     UntrustedFile() = default;

@@ -20,6 +20,8 @@ struct SharedViews {
     std::shared_ptr<ui::View> overlay;
     std::shared_ptr<ui::ImageView> spinner;
     std::shared_ptr<ui::Label> loadingLabel;
+    std::shared_ptr<ui::Button> cancel;
+    std::function<void()> cancelAction;
     std::shared_ptr<ui::View> bubble;
     std::shared_ptr<ui::Label> toastLabel;
     bool spinning = false;
@@ -70,6 +72,9 @@ void CommonView::ShowLoadingWaiting(const std::string& text) {
 void CommonView::ShowLoadingWaiting(const std::string& text, bool isOverLayColor,
                                     bool isShowLoadingImage) {
     auto& v = shared();
+    // A plain overlay has no Cancel.
+    if (v.cancel) v.cancel->removeFromSuperview();
+    v.cancelAction = nullptr;
     const ui::Size size = windowSize();
     if (!v.overlay) v.overlay = std::make_shared<ui::View>();
     v.overlay->setBackgroundColor(isOverLayColor ? AppTheme::colorBgOverlay() : ui::Color::clear());
@@ -103,8 +108,36 @@ void CommonView::ShowLoadingWaiting(const std::string& text, bool isOverLayColor
     if (auto window = firstWindow()) window->addSubview(v.overlay);
 }
 
+void CommonView::ShowLoadingWaitingWithCancel(const std::string& text, std::function<void()> cancel) {
+    auto& v = shared();
+    v.cancelAction = std::move(cancel);
+    if (v.cancel && v.cancel->superview() && v.overlay && v.overlay->superview()) {
+        v.loadingLabel->setText(text);
+        return;
+    }
+    ShowLoadingWaiting(text, true, true);
+    if (!v.cancel) {
+        v.cancel = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+        v.cancel->setTitleColor(AppTheme::white());
+        v.cancel->setBackgroundColor(AppTheme::activeFill());
+        v.cancel->layer().cornerRadius = 8;
+        v.cancel->addAction(
+            [](ui::Control&) {
+                // The action may hide the overlay, and with it this button.
+                if (auto action = shared().cancelAction) action();
+            },
+            ui::ControlEvents::TouchUpInside);
+    }
+    v.cancel->setTitle(NSStringLocalized::localizedXml("cancel_text"));
+    const double width = v.overlay->frame().width();
+    v.cancel->setFrame({width / 2 - 60, v.loadingLabel->frame().maxY() + 16, 120, 40});
+    v.overlay->addSubview(v.cancel);
+}
+
 void CommonView::HideLoadingWaiting() {
     auto& v = shared();
+    if (v.cancel) v.cancel->removeFromSuperview();
+    v.cancelAction = nullptr;
     if (v.overlay) v.overlay->removeFromSuperview();
     if (v.spinner) v.spinner->removeFromSuperview();
     if (v.loadingLabel) v.loadingLabel->removeFromSuperview();
@@ -227,6 +260,9 @@ std::shared_ptr<ui::ImageView> CommonView::loadingSpinner() {
 }
 std::shared_ptr<ui::Label> CommonView::loadingLabel() {
     return shared().loadingLabel;
+}
+std::shared_ptr<ui::Button> CommonView::loadingCancelButton() {
+    return shared().cancel;
 }
 std::shared_ptr<ui::View> CommonView::toastBubble() {
     return shared().bubble;

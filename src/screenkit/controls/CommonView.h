@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -26,7 +27,10 @@ class CommonView {
     static void ShowLoadingWaiting(const std::string& text);
     static void ShowLoadingWaiting(const std::string& text, bool isOverLayColor,
                                    bool isShowLoadingImage);
-    // Takes overlay, spinner and label out of their superviews.
+    // The overlay with `text` and a Cancel button under it whose tap runs
+    // `cancel`; shown again while up, it only takes the new text and action.
+    static void ShowLoadingWaitingWithCancel(const std::string& text, std::function<void()> cancel);
+    // Takes overlay, spinner, label and Cancel out of their superviews.
     static void HideLoadingWaiting();
 
     // 4 and 5: an account must be chosen; 6: a category; else an empty text.
@@ -57,6 +61,7 @@ class CommonView {
     static std::shared_ptr<ui::View> loadingOverlay();
     static std::shared_ptr<ui::ImageView> loadingSpinner();
     static std::shared_ptr<ui::Label> loadingLabel();
+    static std::shared_ptr<ui::Button> loadingCancelButton();
     static std::shared_ptr<ui::View> toastBubble();
     static std::shared_ptr<ui::Label> toastLabel();
     // Whether the spinner's endless turn is on (the toolkit draws it still).

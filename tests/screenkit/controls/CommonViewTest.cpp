@@ -41,6 +41,37 @@ TEST_F(CommonViewTest, OneLoadingOverlayCoversTheWindowUntilHidden) {
     CommonView::HideLoadingWaiting();  // again: nothing happens
 }
 
+// The overlay of work that can be stopped: its Cancel under the text runs
+// the latest action once per tap; shown again it only takes the new text;
+// a plain overlay and the hide take the Cancel away.
+TEST_F(CommonViewTest, AnOverlayWithCancelTakesNewTextAndRunsItsAction) {
+    int first = 0, second = 0;
+    CommonView::ShowLoadingWaitingWithCancel("Importing 0 of 10 rows", [&] { ++first; });
+    CommonView::ShowLoadingWaitingWithCancel("Importing 5 of 10 rows", [&] { ++second; });
+    EXPECT_EQ(overlaysIn(*window_), 1);
+    auto cancel = CommonView::loadingCancelButton();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->superview(), CommonView::loadingOverlay());
+    EXPECT_EQ(cancel->currentTitle().value_or(""), "Cancel");
+    EXPECT_EQ(cancel->frame(), (ui::Rect{135, 423 + 16 + 16, 120, 40}));
+    EXPECT_EQ(CommonView::loadingLabel()->text(), "Importing 5 of 10 rows");
+    cancel->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    CommonView::ShowLoadingWaiting("Putting it in place");
+    EXPECT_EQ(cancel->superview(), nullptr);
+    cancel->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    EXPECT_EQ(second, 1);
+    CommonView::ShowLoadingWaitingWithCancel("Importing 0 of 10 rows", [&] { ++first; });
+    EXPECT_EQ(cancel->superview(), CommonView::loadingOverlay());
+    CommonView::HideLoadingWaiting();
+    EXPECT_EQ(overlaysIn(*window_), 0);
+    EXPECT_EQ(cancel->superview(), nullptr);
+    cancel->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    EXPECT_EQ(first, 0);
+}
+
 TEST_F(CommonViewTest, WithoutSpinnerTheTextKeepsItsPlace) {
     CommonView::ShowLoadingWaiting("Wait", false, false);
     EXPECT_EQ(CommonView::loadingSpinner()->superview(), nullptr);

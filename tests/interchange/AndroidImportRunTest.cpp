@@ -1,0 +1,322 @@
+// The other edition's import of a large file: its progress, a stop, failed
+// writes and files past the caps, each leaving the book as it was.
+
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "InterchangeFixture.h"
+#include "foundation/LocalizableXmlUtil.h"
+#include "interchange/AndroidDBUtil.h"
+#include "interchange/AndroidToMyDB.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
+#include "support/AndroidBackup.h"
+#include "support/ErrorLogCheck.h"
+#include "support/FaultyVfs.h"
+
+namespace interchangetest {
+using mbtest::AndroidBackup;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long kRecords = 2500;
+
+std::string xml(const char* key) {
+    return LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(key);
+}
+
+// A book of the newest generation with kRecords records (and `content` on the
+// first), past one progress report and a half.
+AndroidBackup largeBook(const std::string& memo = "lunch") {
+    AndroidBackup b(19);
+    b.add("ZCATEGORY", {{"ID", 1LL}, {"NAME", "Food"}, {"TYPE", 1LL}, {"STATUS", 0LL}, {"uid", "C1"}});
+    b.add("ASSETGROUP", {{"DEVICE_ID", 1LL}, {"ACC_GROUP_NAME", "Cash"}, {"uid", "G1"}});
+    b.add("ASSETS", {{"ID", 1LL}, {"NIC_NAME", "Wallet"}, {"ZDATA", "0"}, {"uid", "A1"},
+                     {"groupUid", "G1"}, {"currencyUid", "KRW"}});
+    b.add("ZETC", {{"ZDATATYPE", 30121401LL}, {"ZDATA", "$"}, {"uid", "E1"}});
+    for (long long i = 1; i <= kRecords; ++i)
+        b.add("INOUTCOME", {{"AID", i},
+                            {"uid", "T" + std::to_string(i)},
+                            {"DO_TYPE", "1"},
+                            {"ZMONEY", "1000"},
+                            {"IN_ZMONEY", "1000"},
+                            {"AMOUNT_ACCOUNT", "1000"},
+                            {"assetUid", "A1"},
+                            {"ctgUid", "C1"},
+                            {"currencyUid", "KRW"},
+                            {"WDATE", "2019-03-07"},
+                            {"ZCONTENT", i == 1 ? memo : std::string("lunch")},
+                            {"IS_DEL", 0LL}});
+    return b;
+}
+
+class AndroidImportRunTest : public InterchangeTest {
+  protected:
+    AndroidImportRunTest() {
+        EXPECT_TRUE(EasyInitDataMake::shared().makeFirstRunData(0));
+        fs::create_directories(PathUtil::documentTempDirectory());
+    }
+    std::string book() { return *fnd::FileUtil::readAll(PathUtil::dbFilePath()); }
+    bool candidateLeft() { return fs::exists(AndroidToMyDB::candidatePath(PathUtil::dbFilePath())); }
+    // A working copy of the file, already checked and repaired.
+    fs::path prepared(const fs::path& file, const std::string& name) {
+        const fs::path copy = PathUtil::documentTempDirectory() / name;
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(AndroidDBUtil::prepare(copy, {}).refusal, "");
+        return copy;
+    }
+    fs::path written(const AndroidBackup& backup, const std::string& name) {
+        const fs::path file = PathUtil::documentTempDirectory() / name;
+        EXPECT_TRUE(backup.write(file));
+        return file;
+    }
+};
+
+// The read tells how far it is: from its count of rows, a report each
+// thousand rows, up to every row of the file.
+TEST_F(AndroidImportRunTest, TheProgressCountsEveryRowUpToTheEnd) {
+    const fs::path file = written(largeBook(), "large.db");
+    const std::int64_t total = AndroidDBUtil::prepare(prepared(file, "count.db"), {}).rows;
+    ASSERT_EQ(total, kRecords + 4);
+    std::vector<std::pair<std::int64_t, std::int64_t>> heard;
+    ASSERT_TRUE(EasyInitDataMake::shared().restoreAndroid(file.string(), false,
+                                                          [&](std::int64_t read, std::int64_t all) {
+                                                              heard.emplace_back(read, all);
+                                                              return true;
+                                                          }));
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
+        {0, total}, {1000, total}, {2000, total}, {total, total}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+}
+
+// A stop at any report, the last included, leaves the book byte for byte
+// and no store beside it.
+TEST_F(AndroidImportRunTest, AStopAtAnyPointLeavesTheBookByteForByte) {
+    const fs::path file = written(largeBook(), "large.db");
+    for (const std::int64_t stopAt : {std::int64_t{0}, std::int64_t{1000}, std::int64_t{2000},
+                                      std::int64_t{kRecords + 4}}) {
+        SCOPED_TRACE(stopAt);
+        const std::string before = book();
+        std::int64_t lastHeard = -1;
+        EXPECT_FALSE(EasyInitDataMake::shared().restoreAndroid(
+            prepared(file, "stopped.db").string(), true, [&](std::int64_t read, std::int64_t) {
+                lastHeard = read;
+                return read < stopAt;
+            }));
+        EXPECT_EQ(lastHeard, stopAt);
+        EXPECT_TRUE(book() == before);
+        EXPECT_FALSE(candidateLeft());
+    }
+}
+
+// A write that fails anywhere in the read or the migrations fails the
+// import and leaves the book; one that fails only once the import is in
+// place leaves the import whole.
+TEST_F(AndroidImportRunTest, AFailingWriteFailsTheImportAndLeavesTheBook) {
+    const fs::path file = written(largeBook(), "large.db");
+    std::optional<mbtest::FaultyVfs> vfs;
+    vfs.emplace();
+    // How many writes a whole import makes, on a book that stays aside.
+    long writes = 0;
+    {
+        const std::string before = book();
+        vfs->failWrite(0);
+        ASSERT_TRUE(EasyInitDataMake::shared().restoreAndroid(prepared(file, "dry.db").string(), true));
+        writes = vfs->writes();
+        ASSERT_GT(writes, 10);
+        ASSERT_FALSE(book() == before);
+    }
+    for (const long n : {1L, 2L, 3L, writes / 4, writes / 2, writes * 3 / 4, writes - 1, writes}) {
+        SCOPED_TRACE(n);
+        const fs::path copy = prepared(file, "faulty.db");
+        const std::string before = book();
+        vfs->failWrite(n);
+        bool ok = false;
+        {
+            mbtest::ExpectedErrorLog store("store");
+            mbtest::ExpectedErrorLog util("AndroidDBUtil");
+            mbtest::ExpectedErrorLog maker("EasyInitDataMake");
+            mbtest::ExpectedErrorLog migration("MigrationTransaction");
+            mbtest::ExpectedErrorLog stackLog("StoreStack");
+            mbtest::ExpectedErrorLog repository("BaseRepository");
+            ok = EasyInitDataMake::shared().restoreAndroid(copy.string(), true);
+        }
+        EXPECT_EQ(vfs->failures(), 1);
+        if (n <= writes / 2) EXPECT_FALSE(ok);
+        if (ok) {
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+        } else {
+            EXPECT_TRUE(book() == before);
+        }
+        EXPECT_FALSE(candidateLeft());
+    }
+    vfs->heal();
+    // The book's connections were opened through it.
+    stack.closeWithoutSaving();
+    vfs.reset();
+}
+
+// Rows of long values are saved a few at a time; a uid given before such a
+// save is still known after it. Here the file's own repair of a repeated
+// uid ("A8" of 5 and 8) makes one of them "A8_5" or "A8_8", which long rows
+// saved before already hold: it is made new.
+TEST_F(AndroidImportRunTest, AUidTakenBeforeASaveIsKnownAfterIt) {
+    AndroidBackup b = largeBook();
+    const std::string longName(3 * 1024 * 1024, 'n');
+    auto account = [&](long long id, const std::string& name, const std::string& uid) {
+        b.add("ASSETS", {{"ID", id}, {"NIC_NAME", name}, {"ZDATA", "0"}, {"uid", uid},
+                         {"groupUid", "G1"}, {"currencyUid", "KRW"}});
+    };
+    account(2, longName, "A8_8");
+    account(3, longName, "A8_5");
+    account(4, longName, "A4");  // 9 MB: the section has saved a piece
+    account(5, "First", "A8");
+    account(8, "Again", "A8");
+    ASSERT_TRUE(EasyInitDataMake::shared().restoreAndroid(written(b, "long.db").string()));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE length(ZNICNAME) = 3145728"), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZUID = 'A8_8'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZUID = 'A8_5'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZUID = 'A8'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZNICNAME IN ('First', 'Again') AND "
+                     "length(ZUID) = 36"),
+              1);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZUID) FROM ZASSET"), scalar("SELECT COUNT(*) FROM ZASSET"));
+}
+
+// What the person sees of a handed-over file.
+class AndroidImportScreenTest : public AndroidImportRunTest {
+  protected:
+    AndroidImportScreenTest() { shell.answer = 1; }
+    // Outside the data home, as a file another program hands over.
+    fs::path outside(const AndroidBackup& backup, const std::string& name) {
+        const fs::path file = home.path() / "outside" / name;
+        fs::create_directories(file.parent_path());
+        EXPECT_TRUE(backup.write(file));
+        return file;
+    }
+    bool workingCopyLeft(const std::string& name) {
+        return fs::exists(PathUtil::documentTempDirectory() / name);
+    }
+    void handOver(const fs::path& file) {
+        EasyInitDataMake::shared().restoreExternalFile(file.string());
+        ASSERT_TRUE(mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); }));
+    }
+    std::string progressText(std::int64_t read, std::int64_t total) {
+        return fnd::format(xml("android_import_progress"), std::to_string(read), std::to_string(total));
+    }
+};
+
+TEST_F(AndroidImportScreenTest, TheProgressReachesTheEndAndTheBookIsTheImport) {
+    handOver(outside(largeBook(), "handed.db"));
+    const std::int64_t total = kRecords + 4;
+    // Shown before the read starts, then every report of the read in
+    // order, on the main loop.
+    EXPECT_EQ(shell.progress, (std::vector<std::string>{
+                                  progressText(0, total), progressText(0, total),
+                                  progressText(1000, total), progressText(2000, total),
+                                  progressText(total, total)}));
+    EXPECT_EQ(shell.calls.back(), "closing");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+    EXPECT_EQ(dataVersion(), "2194");
+    EXPECT_FALSE(workingCopyLeft("handed.db"));
+}
+
+TEST_F(AndroidImportScreenTest, CancelLeavesTheBookByteForByteAndSaysSo) {
+    const std::string before = book();
+    shell.cancelsAtProgress = 0;
+    handOver(outside(largeBook(), "handed.db"));
+    EXPECT_EQ(shell.asked.back(), xml("android_import_stopped"));
+    EXPECT_TRUE(book() == before);
+    EXPECT_FALSE(candidateLeft());
+    EXPECT_FALSE(workingCopyLeft("handed.db"));
+    EXPECT_EQ(shell.calls.back(), "startApp");
+}
+
+// A second file handed over while one is read is not taken: the read goes
+// on to its end and the book is the first file's.
+TEST_F(AndroidImportScreenTest, ASecondFileWhileOneIsReadIsNotTaken) {
+    const fs::path second = outside(AndroidBackup(19), "second.db");
+    struct HandsOverAgain : mbtest::DataInitialisationShellStandIn {
+        fs::path again;
+        void showProgress(const std::string& text, std::function<void()> cancel) override {
+            DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+            if (progress.size() == 1) EasyInitDataMake::shared().restoreExternalFile(again.string());
+        }
+    } shellAgain;
+    shellAgain.answer = 1;
+    shellAgain.again = second;
+    handOver(outside(largeBook(), "handed.db"));
+    EXPECT_EQ(shellAgain.asked.size(), 1u);
+    EXPECT_EQ(shellAgain.calls.back(), "closing");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+    EXPECT_TRUE(fs::exists(second));
+}
+
+// A disk full from the start (no store can be made) or part-way through
+// the read: the person is told, the book stays.
+TEST_F(AndroidImportScreenTest, AStoreThatCannotBeWrittenFailsWithItsMessage) {
+    const fs::path file = outside(largeBook(), "handed.db");
+    for (const std::int64_t room : {std::int64_t{0}, std::int64_t{640 * 1024}}) {
+        SCOPED_TRACE(room);
+        const std::string before = book();
+        mbtest::FaultyVfs vfs;
+        vfs.fillDiskAfter(room);
+        {
+            mbtest::ExpectedErrorLog store("store");
+            mbtest::ExpectedErrorLog util("AndroidDBUtil");
+            mbtest::ExpectedErrorLog maker("EasyInitDataMake");
+            mbtest::ExpectedErrorLog stackLog("StoreStack");
+            handOver(file);
+        }
+        EXPECT_GT(vfs.failures(), 0);
+        vfs.heal();
+        EXPECT_EQ(shell.asked.back(), xml("android_import_not_written"));
+        EXPECT_TRUE(book() == before);
+        EXPECT_FALSE(candidateLeft());
+    }
+}
+
+// Past a cap the file is refused with the caps in words, read or not.
+TEST_F(AndroidImportScreenTest, AFilePastACapIsRefusedWithTheCaps) {
+    struct Case {
+        const char* name;
+        std::int64_t rows;
+        int valueBytes;
+        std::int64_t fileBytes;
+        std::string memo;
+    };
+    const Case cases[] = {
+        {"rows past the cap", 1000, 1 << 20, std::int64_t{1} << 30, "lunch"},
+        {"a file past the cap", 1000000, 1 << 20, 64 * 1024, "lunch"},
+        {"a value past the cap", 1000000, 4000, std::int64_t{1} << 30, std::string(5000, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store::ReadLimits limits;
+        limits.rowsPerTable = c.rows;
+        limits.bytesPerValue = c.valueBytes;
+        limits.bytesPerFile = c.fileBytes;
+        EasyInitDataMake::shared().setImportLimits(limits);
+        const std::string before = book();
+        {
+            mbtest::ExpectedErrorLog util("AndroidDBUtil");
+            mbtest::ExpectedErrorLog maker("EasyInitDataMake");
+            handOver(outside(largeBook(c.memo), "big.db"));
+        }
+        const std::string expected =
+            fnd::format(xml("android_import_too_large"), std::to_string(c.fileBytes / (1024 * 1024)),
+                        std::to_string(c.rows), std::to_string(c.valueBytes / (1024 * 1024)));
+        EXPECT_EQ(shell.asked.back(), expected);
+        EXPECT_TRUE(book() == before);
+        EXPECT_FALSE(candidateLeft());
+        EXPECT_FALSE(workingCopyLeft("big.db"));
+    }
+    EasyInitDataMake::shared().setImportLimits({});
+}
+
+}  // namespace
+}  // namespace interchangetest
