@@ -17,7 +17,8 @@ endfunction()
 # One test program per tested folder, run by CTest as one test each.
 # OWN_PCH: the program's flags differ from the test kit's in a way that
 # matters to GoogleTest's header (pango's -pthread defines _REENTRANT), so it
-# precompiles the header itself instead of reusing the kit's. ON_DISK: the
+# reuses the header precompiled with those flags (mb_test_pch_threads,
+# tests/support) instead of the kit's. ON_DISK: the
 # program's temporary homes stay in the system's folder, not MB_TEST_TMPDIR
 # (hundreds of megabytes that memory should not hold).
 function(mb_test name)
@@ -27,7 +28,7 @@ function(mb_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mb_test_support mb_test_main GTest::gtest)
   mb_unity(${name})
   if(MB_TEST_PCH AND ARG_OWN_PCH)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    target_precompile_headers(${name} REUSE_FROM mb_test_pch_threads)
   elseif(MB_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM mb_test_support)
   endif()

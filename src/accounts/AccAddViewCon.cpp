@@ -54,7 +54,6 @@ namespace {
 
 constexpr const char* kAccAddViewConTag = "AccAddViewCon";
 constexpr uint32_t kGlyphTrash = 0xF1F8;
-constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEye = 0xF06E;
 constexpr uint32_t kGlyphEyeSlash = 0xF070;
 constexpr uint32_t kGlyphQuestion = 0xF059;
@@ -370,7 +369,7 @@ void AccAddViewCon::buildCurrencyStrip() {
     // Last, "+" adds a sub-currency; the strip is built again when its list
     // closes.
     auto plus = std::make_shared<CommonButton>();
-    plus->setTitle(NSStringAwesome::awesomeIcon(kGlyphPlus));
+    plus->setTitle(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphPlus));
     plus->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 15));
     plus->setAccessibilityLabel(text("config_button_text1_currency") + " +");
     plus->layer().borderWidth = 1;

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kGlyphPlus = 0xF067;
-constexpr uint32_t kGlyphEdit = 0xF304;
 constexpr int kFirstRunGroups = 11;
 // The kinds the editor offers, in button order.
 constexpr int kKinds[] = {0, mb::AssetGroupStatus::CreditCard, mb::AssetGroupStatus::DebitCard};
@@ -88,8 +86,8 @@ void AccGroupSetViewCon::viewDidLayoutSubviews() {
 }
 
 void AccGroupSetViewCon::layoutButtons() {
-    std::vector<std::string> glyphs{NSStringAwesome::awesomeIcon(kGlyphPlus)};
-    if (!isEditMode) glyphs.push_back(NSStringAwesome::awesomeIcon(kGlyphEdit));
+    std::vector<std::string> glyphs{NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphPlus)};
+    if (!isEditMode) glyphs.push_back(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphEdit));
     std::weak_ptr<AccGroupSetViewCon> weak = self();
     ViewGlobal().addAwesomeBtnInNavi(
         glyphs,

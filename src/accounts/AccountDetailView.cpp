@@ -49,9 +49,7 @@ namespace Style = mb::MoneyStyle;
 
 namespace {
 
-constexpr uint32_t kGlyphEdit = 0xF304;
 constexpr uint32_t kGlyphChart = 0xF080;
-constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphCheckCircle = 0xF058;
 constexpr double kSwipeReloadDelay = 0.001;
 constexpr double kBulkEditReloadDelay = 0.1;
@@ -147,8 +145,8 @@ void AccountDetailView::viewDidLoad() {
         view()->addSubview(b);
         return b;
     };
-    buttonInput2 = circle(NSStringAwesome::awesomeIcon(kGlyphPlus), text("config_add_button"),
-                          AppTheme::active1Fill(), [](AccountDetailView& s) {
+    buttonInput2 = circle(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphPlus),
+                          text("config_add_button"), AppTheme::active1Fill(), [](AccountDetailView& s) {
                               s.goMoneyInput(Mode::NewExpense, mb::RecordKind::Expense, Back::AccountDetail, nullptr);
                           });
     buttonInput2->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 20));
@@ -772,7 +770,8 @@ void AccountDetailView::didSelectMemoListTxTableView(fnd::Date date) {
 void AccountDetailView::setNewRightBtn() {
     std::weak_ptr<AccountDetailView> weak = self();
     ViewGlobal().addAwesomeBtnInNavi(
-        {NSStringAwesome::awesomeIcon(kGlyphEdit), NSStringAwesome::awesomeIcon(kGlyphChart)},
+        {NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphEdit),
+         NSStringAwesome::awesomeIcon(kGlyphChart)},
         [weak](ui::Control& sender) {
             if (auto s = weak.lock()) s->naviButtonTapped(sender.tag());
         },

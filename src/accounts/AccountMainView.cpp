@@ -46,8 +46,6 @@ namespace {
 
 constexpr const char* kAccountMainViewTag = "accounts";
 constexpr const char* kIconFont = "FontAwesome5Pro-Light";
-constexpr uint32_t kGlyphPlus = 0xF067;
-constexpr uint32_t kGlyphEdit = 0xF304;
 constexpr uint32_t kGlyphQuestion = 0xF059;
 
 using LocalizedText::text;
@@ -142,13 +140,13 @@ void AccountMainView::viewDidLoad() {
 void AccountMainView::layoutNavigationButtons() {
     std::vector<std::shared_ptr<ui::Button>> buttons;
     auto add = std::make_shared<ui::Button>(ui::ButtonType::System);
-    add->setTitle(NSStringAwesome::awesomeIcon(kGlyphPlus));
+    add->setTitle(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphPlus));
     add->titleLabel()->setFont(ui::Font::fontWithName(kIconFont, 24));
     add->setAccessibilityLabel(text("inout_edit_lable2") + " " + text("config_add_button"));
     buttons.push_back(add);
     if (!isEditMode) {
         auto edit = std::make_shared<ui::Button>(ui::ButtonType::System);
-        edit->setTitle(NSStringAwesome::awesomeIcon(kGlyphEdit));
+        edit->setTitle(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphEdit));
         edit->titleLabel()->setFont(ui::Font::fontWithName(kIconFont, 19));
         edit->setAccessibilityLabel(text("assets_button_modify"));
         buttons.push_back(edit);

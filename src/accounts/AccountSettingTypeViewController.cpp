@@ -39,8 +39,6 @@ using mb::accounts::kSettingTransferExpense;
 namespace {
 
 constexpr const char* kAccountSettingTypeViewControllerTag = "AccountSettingType";
-constexpr uint32_t kGlyphPlus = 0xF067;
-constexpr uint32_t kGlyphEdit = 0xF304;
 
 using LocalizedText::text;
 
@@ -114,8 +112,8 @@ void AccountSettingTypeViewController::viewDidLoad() {
 
 void AccountSettingTypeViewController::layoutRightButton() {
     if (accountSettingType != kSettingAccountList) return;
-    std::vector<std::string> glyphs{NSStringAwesome::awesomeIcon(kGlyphPlus)};
-    if (!isEditMode) glyphs.push_back(NSStringAwesome::awesomeIcon(kGlyphEdit));
+    std::vector<std::string> glyphs{NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphPlus)};
+    if (!isEditMode) glyphs.push_back(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphEdit));
     std::weak_ptr<AccountSettingTypeViewController> weak = self();
     ViewGlobal().addAwesomeBtnInNavi(
         glyphs,

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kGlyphEdit = 0xF304;
-
 using LocalizedText::text;
 
 }  // namespace
@@ -45,7 +43,7 @@ void DeleteAssetViewController::viewDidLoad() {
 
 void DeleteAssetViewController::layoutRightButton() {
     std::vector<std::string> glyphs;
-    if (!isEditMode) glyphs.push_back(NSStringAwesome::awesomeIcon(kGlyphEdit));
+    if (!isEditMode) glyphs.push_back(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphEdit));
     std::weak_ptr<DeleteAssetViewController> weak = self();
     ViewGlobal().addAwesomeBtnInNavi(
         glyphs,

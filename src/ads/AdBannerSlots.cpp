@@ -13,7 +13,7 @@
 #include "screenkit/base/ShellServices.h"
 
 namespace {
-constexpr const char* kTag = "AdBannerSlots";
+constexpr const char* kAdBannerSlotsTag = "AdBannerSlots";
 constexpr const char* kAppLovinMediation = "max";
 constexpr double kApplicationVolume = 0.5;
 constexpr const char* kContentRatingGeneral = "G";
@@ -63,7 +63,7 @@ void AdBannerSlots::startGoogleMobileAdsSDK() {
     if (free) networks.setAdvertiserTrackingEnabled(trackingAuthorized());
     std::weak_ptr<AdBannerSlots> weak = weak_from_this();
     networks.startGoogle([weak, free] {
-        fnd::Log::info(kTag, "Google ad SDK started");
+        fnd::Log::info(kAdBannerSlotsTag, "Google ad SDK started");
         auto& n = ads::AdNetworks::shared();
         n.setApplicationVolume(kApplicationVolume);
         n.setMaxAdContentRating(kContentRatingGeneral);

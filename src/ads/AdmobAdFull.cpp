@@ -11,7 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace {
-constexpr const char* kTag = "AdmobAdFull";
+constexpr const char* kAdmobAdFullTag = "AdmobAdFull";
 
 std::optional<fnd::Date> lastShown() {
     return Util::getUserDefaultStandard(AdmobAdFull::kLastDateFullAdKey).asDate();
@@ -52,7 +52,7 @@ bool AdmobAdFull::isCanLoadFullAd() {
     const auto last = lastShown();
     if (last && last->timeIntervalSinceDate(now) <= 0) {
         const fnd::Date next = DateHelper::addHour(*last, UserSettings::FullAdInterval());
-        fnd::Log::debug(kTag, "next interstitial in " +
+        fnd::Log::debug(kAdmobAdFullTag, "next interstitial in " +
                                   std::to_string(DateHelper::diffMinOfDaysBetween(now, next)) +
                                   " min");
         return next.timeIntervalSinceDate(now) <= 0;
@@ -75,7 +75,7 @@ void AdmobAdFull::loadInterstitial() {
             if (!self) return;
             if (error) {
                 self->status_ = kStatusNone;
-                fnd::Log::info(kTag, "Failed to load interstitial ad with error: " +
+                fnd::Log::info(kAdmobAdFullTag, "Failed to load interstitial ad with error: " +
                                          error->description);
                 return;
             }
@@ -98,7 +98,7 @@ void AdmobAdFull::showFullAd() {
 }
 
 void AdmobAdFull::didDismiss() {
-    fnd::Log::info(kTag, "Ad did dismiss full screen content.");
+    fnd::Log::info(kAdmobAdFullTag, "Ad did dismiss full screen content.");
     status_ = kStatusNone;
 }
 

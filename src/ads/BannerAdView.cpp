@@ -24,7 +24,7 @@
 #include "platform/ui/ViewController.h"
 
 namespace {
-constexpr const char* kTag = "BannerAdView";
+constexpr const char* kBannerAdViewTag = "BannerAdView";
 constexpr double kStartDelay = 0.2;
 constexpr double kAdaptiveScreenHeight = 736;
 constexpr double kStandardHeight = 50;
@@ -190,7 +190,7 @@ void BannerAdView::checkBannderAdReStart() {
     auto root = rootViewController.lock();
     if (!visible || !root || screenClassName(*visible) != screenClassName(*root) ||
         ui::Application::sharedApplication().applicationState() != ui::ApplicationState::Active) {
-        fnd::Log::debug(kTag, "banner screen inactive");
+        fnd::Log::debug(kBannerAdViewTag, "banner screen inactive");
         return;
     }
     switch (adType) {

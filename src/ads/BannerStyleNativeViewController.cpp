@@ -14,7 +14,7 @@
 #include "screenkit/theme/UtilViews.h"
 
 namespace {
-constexpr const char* kTag = "BannerStyleNative";
+constexpr const char* kBannerStyleNativeTag = "BannerStyleNative";
 constexpr double kCallToActionWidth = 80;
 }  // namespace
 
@@ -137,7 +137,7 @@ void BannerStyleNativeViewController::viewDidLayoutSubviews() {
 }
 
 void BannerStyleNativeViewController::refreshAd() {
-    fnd::Log::debug(kTag, bannerStyleName + " request");
+    fnd::Log::debug(kBannerStyleNativeTag, bannerStyleName + " request");
     // A request made in test mode keeps the test unit for the controller's life.
     if (AdUnits::isTestAdMode()) adUnitId = AdUnits::TestNativeUnit();
     std::weak_ptr<BannerStyleNativeViewController> weak =
@@ -160,7 +160,7 @@ void BannerStyleNativeViewController::finishLoadingAd() {
 }
 
 void BannerStyleNativeViewController::adReceived() {
-    fnd::Log::debug(kTag, bannerStyleName + " received");
+    fnd::Log::debug(kBannerStyleNativeTag, bannerStyleName + " received");
     const auto& content = ads::AdNetworks::shared().nativeAd();
     auto& ad = *nativeAdView;
     ad.headlineView->setText(content.headline);

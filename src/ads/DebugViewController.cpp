@@ -14,7 +14,7 @@
 
 namespace {
 constexpr const char* kTestAdMode = "testAdMode";
-constexpr const char* kTag = "DebugViewController";
+constexpr const char* kDebugViewControllerTag = "DebugViewController";
 // The screen is for the developers of the ad placements; its alert texts
 // are theirs.
 constexpr const char* kTestAdsOn = "테스트 광고로 적용";
@@ -30,7 +30,7 @@ std::string DebugViewController::consentListing() {
     const auto& defaults = fnd::UserDefaults::standardUserDefaults();
     for (const auto& [key, value] : defaults.dictionaryRepresentation()) {
         if (key.find("IABTCF") == std::string::npos) continue;
-        fnd::Log::debug(kTag, key);
+        fnd::Log::debug(kDebugViewControllerTag, key);
         text += key + ":" + defaults.stringForKey(key).value_or("") + "\n";
     }
     return text;

@@ -25,7 +25,7 @@
 #include "screenkit/theme/UtilViews.h"
 
 namespace {
-constexpr const char* kTag = "NativeViewController";
+constexpr const char* kNativeViewControllerTag = "NativeViewController";
 constexpr uint32_t kGlyphNoAd = 0xF641;
 constexpr double kMaxAffiliateTextWidth = 500;
 constexpr double kTab4Delay = 0.02;
@@ -200,7 +200,7 @@ void NativeViewController::viewDidLayoutSubviews() {
 }
 
 void NativeViewController::refreshAd() {
-    fnd::Log::debug(kTag, "native ad request");
+    fnd::Log::debug(kNativeViewControllerTag, "native ad request");
     std::weak_ptr<NativeViewController> weak =
         std::static_pointer_cast<NativeViewController>(shared_from_this());
     ads::AdNetworks::shared().load(ads::Network::GoogleNative, adUnitOf(nativeAdStyle),
@@ -219,7 +219,7 @@ void NativeViewController::checkNativeAdRefresh() {
     auto root = rootViewController.lock();
     if (!visible || !root || screenClassName(*visible) != screenClassName(*root) ||
         ui::Application::sharedApplication().applicationState() != ui::ApplicationState::Active) {
-        fnd::Log::debug(kTag, "native ad host inactive");
+        fnd::Log::debug(kNativeViewControllerTag, "native ad host inactive");
         return;
     }
     if (status == 1) {

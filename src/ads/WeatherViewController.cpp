@@ -15,7 +15,7 @@
 #include "screenkit/theme/AppTheme.h"
 
 namespace {
-constexpr const char* kTag = "WeatherViewController";
+constexpr const char* kWeatherViewControllerTag = "WeatherViewController";
 constexpr double kAdHeight = 63;
 
 const nlohmann::json& at(const nlohmann::json& j, const char* key) {
@@ -280,7 +280,7 @@ void WeatherViewController::layoutDaylyWeather() {
 }
 
 void WeatherViewController::placeAd(const std::shared_ptr<ui::View>& ad, double y) {
-    fnd::Log::debug(kTag, fnd::format("%f", ad->frame().width()));
+    fnd::Log::debug(kWeatherViewControllerTag, fnd::format("%f", ad->frame().width()));
     ad->setFrame({15, y, view()->bounds().size.width - 30, kAdHeight});
     view()->setNeedsLayout();
     std::weak_ptr<ui::View> weakAd = ad;

@@ -25,7 +25,9 @@
 #include "storage/TransferLegs.h"
 #include "screenkit/theme/AppTheme.h"
 
-using namespace mb::entry;
+namespace Back = mb::entry::Back;
+namespace Editor = mb::entry::Editor;
+namespace Calc = mb::entry::Calc;
 
 namespace {
 
@@ -153,7 +155,7 @@ void EntryAmounts::openAmountKeypad() {
     if (!currency_) currency_ = mainCurrency();
     if (!keypad_) keypad_ = MoneyCalcView::initMoneyCalcByType(Calc::Record);
     keypad_->delegate = owner();
-    keypad_->setTag(Tag::AmountRow);
+    keypad_->setTag(mb::entry::Tag::AmountRow);
     keypad_->show(entered_ ? startValue(amountSub_) : std::string(), currency_, form_.self());
     addKeys();
     placeAmountKeypad();
@@ -182,7 +184,7 @@ void EntryAmounts::openFeeKeypad() {
     });
     if (!keypad_) keypad_ = MoneyCalcView::initMoneyCalcByType(Calc::Record);
     keypad_->delegate = owner();
-    keypad_->setTag(Tag::FeeRow);
+    keypad_->setTag(mb::entry::Tag::FeeRow);
     keypad_->show(startValue(feeAmount_), feeCurrency_, form_.self());
     addKeys();
 }
@@ -207,7 +209,7 @@ void EntryAmounts::hideRateKeypad() {
 
 void EntryAmounts::doneMoneyCalcDisplay(MoneyCalcView& panel, const std::string& display,
                                         double value) {
-    if (panel.tag() == Tag::AmountRow) {
+    if (panel.tag() == mb::entry::Tag::AmountRow) {
         amountSub_ = value;
         amount_ = roundedMain(rate_ * value);
         setAmountTitle(withSymbol(display, currency_.get()));
@@ -219,7 +221,7 @@ void EntryAmounts::doneMoneyCalcDisplay(MoneyCalcView& panel, const std::string&
 
 void EntryAmounts::doneMoneyCalcResult(MoneyCalcView& panel, const std::string& result) {
     removeKeys();
-    if (panel.tag() == Tag::AmountRow && &panel == keypad_.get()) {
+    if (panel.tag() == mb::entry::Tag::AmountRow && &panel == keypad_.get()) {
         amountSub_ = fnd::text::doubleValue(result);
         if (!std::isfinite(rate_) && currency_) rate_ = currency_->rate();
         amount_ = roundedMain(amountSub_ * rate_);
@@ -228,7 +230,7 @@ void EntryAmounts::doneMoneyCalcResult(MoneyCalcView& panel, const std::string& 
             return;
         }
         showAmount();
-    } else if (panel.tag() == Tag::FeeRow && &panel == keypad_.get()) {
+    } else if (panel.tag() == mb::entry::Tag::FeeRow && &panel == keypad_.get()) {
         feeAmount_ = fnd::text::doubleValue(result);
         setFeeTitle(moneyText(feeAmount_, feeCurrency_.get()));
     }
@@ -245,7 +247,7 @@ void EntryAmounts::doneMoneyCalcClose(bool closedByButton) {
 void EntryAmounts::doneCurrencyStr(MoneyCalcView& panel, const std::string& uid,
                                    const std::string& typed, double value) {
     auto currency = form_.currencyRepository->getCurrencyByUid(uid);
-    if (panel.tag() == Tag::AmountRow) {
+    if (panel.tag() == mb::entry::Tag::AmountRow) {
         currency_ = currency;
         rate_ = currency ? currency->rate() : 1;
         amountSub_ = value;
@@ -299,7 +301,8 @@ void EntryAmounts::layoutLines() {
     const auto& controls = form_.controls();
     const auto current = currency_ ? currency_ : mainCurrency();
     const auto main = mainCurrency();
-    const bool keypadShowing = keypad_ && keypad_->isShowed && keypad_->tag() == Tag::AmountRow;
+    const bool keypadShowing =
+        keypad_ && keypad_->isShowed && keypad_->tag() == mb::entry::Tag::AmountRow;
     const bool shown = current && main && current->uid() != main->uid() && form_.repeatCode() == 0 &&
                        (amountSub_ != 0 || keypadShowing);
     controls.viewCurrencyRate->setHidden(!shown);
@@ -332,8 +335,8 @@ void EntryAmounts::showRateKeypad(int line) {
     rateKeypad_->amount = form_.controls().viewCurrencyAmount->value;
     rateKeypad_->currencyRate = form_.controls().viewCurrencyRate->value;
     rateKeypad_->focusColor = form_.selectedDoTypeColor();
-    rateKeypad_->isFocusAmount = line == Tag::ConvertedAmountLine;
-    rateKeypad_->isFocusRate = line != Tag::ConvertedAmountLine;
+    rateKeypad_->isFocusAmount = line == mb::entry::Tag::ConvertedAmountLine;
+    rateKeypad_->isFocusRate = line != mb::entry::Tag::ConvertedAmountLine;
     rateKeypad_->show(std::string(), currency_, form_.self());
 }
 
@@ -348,7 +351,9 @@ void EntryAmounts::didStoreMoneyCalcRates(MoneyCalcView&) {
 }
 
 void EntryAmounts::doneMoneyCurrencyRate(MoneyCalcView& panel, double amount, double rate) {
-    if (panel.tag() != Tag::ConvertedAmountLine && panel.tag() != Tag::RateLine) return;
+    if (panel.tag() != mb::entry::Tag::ConvertedAmountLine &&
+        panel.tag() != mb::entry::Tag::RateLine)
+        return;
     if (&panel != rateKeypad_.get()) return;
     amount_ = amount;
     rate_ = rate;

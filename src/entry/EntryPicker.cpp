@@ -8,7 +8,8 @@
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 
-using namespace mb::entry;
+namespace Editor = mb::entry::Editor;
+namespace Picker = mb::entry::Picker;
 
 namespace {
 
@@ -38,7 +39,7 @@ std::shared_ptr<EntryPicker> EntryPicker::owner() {
 void EntryPicker::open(const ui::Control& row) {
     form_._modifySubFunc();
     int list = Picker::Account;
-    if (row.tag() == Tag::CategoryRow) {
+    if (row.tag() == mb::entry::Tag::CategoryRow) {
         const mb::RecordKind kind = form_.kind();
         if (!kind.isIncomeOrExpense() && !kind.isTransferChoice() && !kind.isBalanceDifference())
             form_.setKind(mb::RecordKind::Expense);
@@ -50,8 +51,8 @@ void EntryPicker::open(const ui::Control& row) {
     if (!panel_) panel_ = CateAccSelectView::initCateAccSeleViewType(list, owner());
     panel_->cateAccRestart(list, form_.view());
     const auto& controls = form_.controls();
-    if (Config::IS_IPHONE_5() && row.tag() == Tag::CategoryRow && form_.inputOrder() == 1 &&
-        !controls.feeBtn->isHidden())
+    if (Config::IS_IPHONE_5() && row.tag() == mb::entry::Tag::CategoryRow &&
+        form_.inputOrder() == 1 && !controls.feeBtn->isHidden())
         form_.reOffsetScroll(controls.cateBtn, controls.btnSave, panel_, 90, 30);
 }
 

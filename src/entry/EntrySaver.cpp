@@ -24,7 +24,9 @@
 #include "storage/RecordWriter.h"
 #include "storage/RecordKind.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Back = mb::entry::Back;
+namespace Editor = mb::entry::Editor;
 
 namespace {
 
@@ -63,7 +65,7 @@ void EntrySaver::dataSavedButton(CommonButton& button) {
         return;
     }
 
-    if (button.tag() == Tag::ContinueButton && !controls.btnContinue->isHidden()) {
+    if (button.tag() == mb::entry::Tag::ContinueButton && !controls.btnContinue->isHidden()) {
         if (form_.mode() == Mode::Show) {
             if (form_.backType() == Back::RecurringRule)
                 form_.backButtonSelected();

@@ -12,7 +12,7 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/StoreCodes.h"
 
-using namespace mb::entry;
+namespace Editor = mb::entry::Editor;
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Back = mb::entry::Back;
+namespace Editor = mb::entry::Editor;
 
 ui::Color MoneyInputViewCon::selectedDoTypeColor() const {
     return MoneyInputView::kindColour(doType);
@@ -37,7 +39,7 @@ void MoneyInputViewCon::drawSkipBtn(const std::string& title) {
     }
     controls_.skipBtn->setTitle(title);
     controls_.skipBtn->setTitleColor(AppTheme::reversal());
-    controls_.skipBtn->setTag(Tag::ContinueButton);
+    controls_.skipBtn->setTag(mb::entry::Tag::ContinueButton);
     controls_.skipBtn->setHidden(false);
     viewWillLayoutSubviews();
 }

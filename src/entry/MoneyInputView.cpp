@@ -18,7 +18,7 @@
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/theme/AppTheme.h"
 
-using namespace mb::entry;
+namespace Editor = mb::entry::Editor;
 
 namespace {
 
@@ -363,7 +363,8 @@ void MoneyInputView::placeRepeat(bool active, ui::Color kind) {
     btnRepeat->setTitleEdgeInsets({18, 0, 0, 0});
     const ui::Color colour = active ? kind : AppTheme::icon();
     btnRepeat->setTitleColor(colour);
-    if (auto icon = std::dynamic_pointer_cast<ui::Label>(btnRepeat->viewWithTag(Tag::RepeatIcon))) {
+    if (auto icon = std::dynamic_pointer_cast<ui::Label>(
+            btnRepeat->viewWithTag(mb::entry::Tag::RepeatIcon))) {
         icon->setFrame({width / 2 - 10, 2, 20, 20});
         icon->setTextColor(colour);
     }

@@ -43,7 +43,9 @@
 #include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Back = mb::entry::Back;
+namespace Editor = mb::entry::Editor;
 
 namespace {
 

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr const char* kTag = "MyHTTPConnection";
+constexpr const char* kMyHTTPConnectionTag = "MyHTTPConnection";
 constexpr const char* kRoot = "/quentaBook/";
 constexpr const char* kXmlType = "application/xml; charset=UTF-8";
 constexpr const char* kTextType = "text/plain; charset=UTF-8";
@@ -416,7 +416,7 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
                                contains(uri, ".js") || contains(uri, ".css") ||
                                contains(uri, ".swf");
     if (!looksLikeFile) {
-        fnd::Log::info(kTag, "url " + path);
+        fnd::Log::info(kMyHTTPConnectionTag, "url " + path);
         if (path == std::string(kRoot) + "login") {
             if (request.method != "POST")
                 return http::Reply::text(405, "Method Not Allowed", "text/plain")

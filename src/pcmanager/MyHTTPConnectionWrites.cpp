@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kTag = "MyHTTPConnection";
+constexpr const char* kMyHTTPConnectionWritesTag = "MyHTTPConnection";
 constexpr const char* kSuccess = "{success:true}";
 constexpr const char* kFailure = "{success:false}";
 // The category of balance differences.
@@ -180,7 +180,7 @@ std::string MyHTTPConnection::updateRecord() {
     // Only this row changes; a transfer is changed through its own route.
     if (!draft->kind.isIncomeOrExpense() && !draft->kind.isBalanceDifference()) return kFailure;
     if (!RecordWriter(services_.stack).write(*draft)) return kFailure;
-    fnd::Log::info(kTag, "updateRecord success");
+    fnd::Log::info(kMyHTTPConnectionWritesTag, "updateRecord success");
     afterWrite(false);
     return kSuccess;
 }

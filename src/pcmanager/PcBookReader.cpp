@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kTag = "PcBookReader";
+constexpr const char* kPcBookReaderTag = "PcBookReader";
 
 constexpr const char* kColumns =
     "SELECT I.Z_PK, I.ZUID, I.ZDO_TYPE, I.ZDATE, I.ZAMOUNT, I.ZAMOUNTACCOUNT, I.ZASSETUID, "
@@ -71,7 +71,7 @@ std::vector<PcRecord> PcBookReader::records(fnd::Date start, fnd::Date end,
     store::Statement::Step step;
     while ((step = st->step()) == store::Statement::Step::Row) fill(*st, out.emplace_back());
     if (step == store::Statement::Step::Error) {
-        fnd::Log::error(kTag, "the period's records could not be read: " + st->error().message);
+        fnd::Log::error(kPcBookReaderTag, "the period's records could not be read: " + st->error().message);
         out.clear();
     }
     return out;
@@ -96,7 +96,7 @@ std::vector<PcRecord> PcBookReader::fromContext(
     std::vector<PcRecord> out;
     auto rows = stack_.managedObjectContext()->fetch(request);
     if (!rows) {
-        fnd::Log::error(kTag, "the period's records could not be fetched: " + rows.error().message);
+        fnd::Log::error(kPcBookReaderTag, "the period's records could not be fetched: " + rows.error().message);
         return out;
     }
     for (const auto& object : *rows) {

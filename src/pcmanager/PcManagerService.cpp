@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kTag = "PcManagerService";
+constexpr const char* kPcManagerServiceTag = "PcManagerService";
 
 constexpr const char* kUploadPath = "/quentaBook/uploadSqlFile";
 // The file with the multipart framing around it.
@@ -88,12 +88,12 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
     };
     auto started = http::HttpServer::start(std::move(options), handler, fnd::RunLoop::main());
     if (!started.server) {
-        fnd::Log::warning(kTag, "the server could not start: " + started.message);
+        fnd::Log::warning(kPcManagerServiceTag, "the server could not start: " + started.message);
         return started.error;
     }
     server_ = std::move(started.server);
     access_.setShownAddress(server_->address(), server_->port());
-    fnd::Log::info(kTag, "serving on " + url());
+    fnd::Log::info(kPcManagerServiceTag, "serving on " + url());
     return http::HttpServer::StartError::None;
 }
 
@@ -103,7 +103,7 @@ void PcManagerService::stop() {
     std::error_code ec;
     for (const char* name : {PcStoreTransfer::kDownloadName, PcStoreTransfer::kExportName})
         std::filesystem::remove(stack_.dbFilePath().parent_path() / name, ec);
-    fnd::Log::info(kTag, "stopped");
+    fnd::Log::info(kPcManagerServiceTag, "stopped");
 }
 
 std::string PcManagerService::url() const {

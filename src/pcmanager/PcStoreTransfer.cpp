@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace PcStoreTransfer {
 namespace {
 
-constexpr const char* kTag = "PcStoreTransfer";
+constexpr const char* kPcStoreTransferTag = "PcStoreTransfer";
 
 class UploadSink : public http::PartSink {
   public:
@@ -73,7 +73,7 @@ std::optional<fs::path> downloadSnapshot(StoreStack& stack) {
     const fs::path building = store.parent_path() / (std::string(kDownloadName) + ".part");
     const fs::path ready = store.parent_path() / kDownloadName;
     if (auto r = store::StoreFile::snapshot(store, building); !r) {
-        fnd::Log::error(kTag, "the download copy failed: " + r.error().message);
+        fnd::Log::error(kPcStoreTransferTag, "the download copy failed: " + r.error().message);
         return std::nullopt;
     }
     // Renamed into place, so that a download still streaming the previous
@@ -102,12 +102,12 @@ std::string finishUpload(StoreStack& stack, PcManagerHost& host) {
     if (auto r =
             store::StoreFile::validate(uploaded, StoreStack::requiredTables(), stack.modelTables());
         !r) {
-        fnd::Log::error(kTag, "the uploaded file is not a book: " + r.error().message);
+        fnd::Log::error(kPcStoreTransferTag, "the uploaded file is not a book: " + r.error().message);
         fs::remove(uploaded, ec);
         return refused("invalid");
     }
     if (auto r = store::StoreFile::snapshot(store, store.parent_path() / kSafetyCopyName); !r) {
-        fnd::Log::error(kTag, "no safety copy of the store: " + r.error().message);
+        fnd::Log::error(kPcStoreTransferTag, "no safety copy of the store: " + r.error().message);
         fs::remove(uploaded, ec);
         return refused("safetyCopy");
     }

@@ -14,7 +14,18 @@
 #include "storage/RecordKind.h"
 
 using store::Predicate;
-using namespace mb::budgets;
+using mb::budgets::AmountKey;
+using mb::budgets::BudgetKey;
+using mb::budgets::direction;
+using mb::budgets::exactKey;
+using mb::budgets::inForceKey;
+using mb::budgets::isSingle;
+using mb::budgets::isTotal;
+using mb::budgets::latestFirst;
+using mb::budgets::live;
+using mb::budgets::notAfter;
+using mb::budgets::ofDirection;
+using mb::budgets::stamp;
 
 namespace {
 

@@ -20,7 +20,9 @@
 #include "storage/CurrencyRepository.h"
 
 using store::Predicate;
-using namespace mb::budgets;
+using mb::budgets::direction;
+using mb::budgets::exactKey;
+using mb::budgets::stamp;
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include "storage/BudgetRepository.h"
 #include "storage/BudgetRepositorySupport.h"
 
-using namespace mb::budgets;
+using mb::budgets::inForceKey;
+using mb::budgets::latestFirst;
+using mb::budgets::notAfter;
 
 BudgetRepository::Amounts BudgetRepository::budgetAmountsPastLately(int transType,
                                                                     const std::string& targetUid,

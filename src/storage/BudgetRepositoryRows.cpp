@@ -21,7 +21,11 @@
 #include "storage/StoreStack.h"
 
 using store::Predicate;
-using namespace mb::budgets;
+using mb::budgets::inForceKey;
+using mb::budgets::isSingle;
+using mb::budgets::latestFirst;
+using mb::budgets::notAfter;
+using mb::budgets::ofDirection;
 
 namespace {
 

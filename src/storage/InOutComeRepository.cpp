@@ -20,7 +20,12 @@
 #include "storage/StoreStack.h"
 #include "storage/TransferLegs.h"
 
-using namespace mb::records;
+using mb::records::cachedAsset;
+using mb::records::contains;
+using mb::records::dateRange;
+using mb::records::distinctUids;
+using mb::records::inTexts;
+using mb::records::isNoUid;
 using store::Predicate;
 
 namespace {

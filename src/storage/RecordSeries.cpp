@@ -18,7 +18,18 @@
 #include "storage/RecordRepositorySupport.h"
 #include "storage/RecordKind.h"
 
-using namespace mb::records;
+using mb::records::FilterIds;
+using mb::records::cachedAsset;
+using mb::records::cardAccounting;
+using mb::records::contains;
+using mb::records::dateRange;
+using mb::records::distinctUids;
+using mb::records::inKinds;
+using mb::records::inTexts;
+using mb::records::isNoUid;
+using mb::records::linkedCards;
+using mb::records::outKinds;
+using mb::records::readFilterIds;
 using store::Predicate;
 
 namespace {

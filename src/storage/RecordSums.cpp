@@ -14,7 +14,16 @@
 #include "storage/RecordRepositorySupport.h"
 #include "storage/TxTag.h"
 
-using namespace mb::records;
+using mb::records::FilterIds;
+using mb::records::cachedAsset;
+using mb::records::cardAccounting;
+using mb::records::carryOverOn;
+using mb::records::contains;
+using mb::records::dateRange;
+using mb::records::distinctUids;
+using mb::records::inTexts;
+using mb::records::linkedCards;
+using mb::records::readFilterIds;
 using mb::kindIn;
 using mb::RecordKind;
 using store::Predicate;

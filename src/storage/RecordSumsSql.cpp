@@ -27,7 +27,11 @@
 #include "storage/StoreStack.h"
 #include "storage/RecordKind.h"
 
-using namespace mb::records;
+using mb::records::cardAccounting;
+using mb::records::distinctUids;
+using mb::records::inKinds;
+using mb::records::linkedCards;
+using mb::records::outKinds;
 using mb::kindTexts;
 using mb::RecordKind;
 

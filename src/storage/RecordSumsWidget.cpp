@@ -7,8 +7,6 @@
 #include "storage/RecordSums.h"
 #include "storage/RecordRepositorySupport.h"
 
-using namespace mb::records;
-
 namespace {
 
 // Amount text in the main currency without its symbol.

@@ -11,7 +11,8 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordRepositorySupport.h"
 
-using namespace mb::records;
+using mb::records::cachedAsset;
+using mb::records::isNoUid;
 using store::Predicate;
 
 namespace {

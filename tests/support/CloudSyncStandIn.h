@@ -5,7 +5,7 @@
 // while the stand-in lives.
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/foundation/Installed.h"

@@ -13,7 +13,7 @@ namespace sharing {
 
 namespace {
 
-constexpr const char* kTag = "MailComposer";
+constexpr const char* kMailComposerTag = "MailComposer";
 
 std::vector<MailComposer::Composed>& composed() {
     static std::vector<MailComposer::Composed> list;
@@ -107,7 +107,7 @@ MailResult MailComposer::send(const MailDraft& draft) {
             entry.file = file;
         } else {
             std::filesystem::remove(temp, ec);
-            fnd::Log::warning(kTag, "the mail could not be written to the outbox");
+            fnd::Log::warning(kMailComposerTag, "the mail could not be written to the outbox");
         }
     }
     composed().push_back(entry);

@@ -9,7 +9,7 @@ namespace sharing {
 
 namespace {
 
-constexpr const char* kTag = "OpenIn";
+constexpr const char* kOpenInTag = "OpenIn";
 constexpr const char* kOpenerPaths[] = {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open"};
 
 // The calls of this process, for tests (the stand-in's record).
@@ -36,7 +36,7 @@ bool OpenIn::present(const std::filesystem::path& file) {
         // something on the desktop accepted the file.
         taken = host::CommandRunner::run({program.string(), {file.string()}, {}}) == 0;
     }
-    if (!taken) fnd::Log::info(kTag, "no app took the file");
+    if (!taken) fnd::Log::info(kOpenInTag, "no app took the file");
     offers().push_back({file, taken});
     return taken;
 }

@@ -6,9 +6,10 @@
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
 
+namespace synceng {
+
 namespace {
 
-using namespace synceng;
 using V = store::Value;
 
 // The store's writes can fail on request: the file system is in place
@@ -214,3 +215,5 @@ TEST_F(SyncApplyTwoDevicesTest, ASyncThatChangedRowsPostsTheStoreChange) {
 }
 
 }  // namespace
+
+}  // namespace synceng

@@ -5,9 +5,10 @@
 #include "backup/BackupUtil.h"
 #include "online/SyncStrategy.h"
 
+namespace synceng {
+
 namespace {
 
-using namespace synceng;
 using V = store::Value;
 
 class SyncDeltaTest : public SyncEngineTest {
@@ -232,3 +233,5 @@ TEST_F(SyncDeltaTest, AForeignUploadAddressSendsNothingAndFreesTheEngine) {
 }
 
 }  // namespace
+
+}  // namespace synceng

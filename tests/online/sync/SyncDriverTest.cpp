@@ -6,9 +6,10 @@
 #include "online/SyncStrategy.h"
 #include "platform/foundation/NotificationCenter.h"
 
+namespace synceng {
+
 namespace {
 
-using namespace synceng;
 using V = store::Value;
 
 class SyncDriverTest : public SyncEngineTest {
@@ -189,3 +190,5 @@ TEST_F(SyncDriverTest, ASyncFromTheSettingsScreenSaysItIsDone) {
 }
 
 }  // namespace
+
+}  // namespace synceng

@@ -4,9 +4,10 @@
 
 #include "SyncEngineKit.h"
 
+namespace synceng {
+
 namespace {
 
-using namespace synceng;
 using V = store::Value;
 
 class SyncPhotoTest : public SyncEngineTest {
@@ -163,3 +164,5 @@ TEST_F(SyncPhotoTest, ABookDownloadWhoseFirstPageFailsEndsWithTheToast) {
 }
 
 }  // namespace
+
+}  // namespace synceng

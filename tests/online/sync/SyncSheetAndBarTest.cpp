@@ -6,9 +6,9 @@
 #include "screenkit/controls/NSStringAwesome.h"
 #include "support/CloudStandIn.h"
 
-namespace {
+namespace synceng {
 
-using namespace synceng;
+namespace {
 
 class SyncSheetAndBarTest : public ::testing::Test {
   protected:
@@ -96,3 +96,5 @@ TEST_F(SyncSheetAndBarTest, TheBarFitsTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace synceng

@@ -5,9 +5,10 @@
 #include "storage/CloudUtil.h"
 #include "support/ErrorLogCheck.h"
 
+namespace synceng {
+
 namespace {
 
-using namespace synceng;
 using V = store::Value;
 
 class SyncStrategyTest : public SyncEngineTest {
@@ -169,3 +170,5 @@ TEST_F(SyncStrategyTest, AnArchiveOfSchema19IsImportedAndItsDeltasFollow) {
 }
 
 }  // namespace
+
+}  // namespace synceng

@@ -6,9 +6,10 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 
+namespace synceng {
+
 namespace {
 
-using namespace synceng;
 using V = store::Value;
 
 // Two devices of one user start on the book's server store and then keep
@@ -213,3 +214,5 @@ TEST_F(SyncAdEditionTest, ChangesFromAnotherDeviceAskForTheSyncAd) {
 }
 
 }  // namespace
+
+}  // namespace synceng
