@@ -292,6 +292,21 @@ TEST_F(URLSessionTest, BackgroundExchangesCompleteOnTheMainLoopEachWithItsOwnAns
     }
 }
 
+// A caller waits for every answer it started by this count: it drops only
+// once a completion has run, for answers and for requests refused at once.
+TEST_F(URLSessionTest, UnfinishedExchangesAreCountedUntilTheirCompletionsRan) {
+    server.reply("GET", "/a", HttpReply{.body = "a", .delay = std::chrono::milliseconds(50)});
+    EXPECT_EQ(session.unfinishedTasks(), 0);
+    int done = 0;
+    session.dataTask(URLRequest(server.url("/a")), [&](net::URLSession::Result) { ++done; });
+    session.dataTask(URLRequest("ftp://127.0.0.1/"), [&](net::URLSession::Result) { ++done; });
+    EXPECT_EQ(session.unfinishedTasks(), 2);
+    ASSERT_TRUE(mbtest::runUntil([&] { return done >= 1; }));
+    EXPECT_EQ(session.unfinishedTasks(), 2 - done);
+    ASSERT_TRUE(mbtest::runUntil([&] { return session.unfinishedTasks() == 0; }));
+    EXPECT_EQ(done, 2);
+}
+
 TEST_F(URLSessionTest, SessionThatGoesAwayAbandonsItsExchanges) {
     server.reply("GET", "/slow", HttpReply{.body = "late", .delay = std::chrono::seconds(30)});
     bool called = false;
