@@ -9,6 +9,7 @@
 #include "online/NetworkUtil.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/URLSession.h"
 #include "screenkit/controls/CommonView.h"
 #include "settings/BookAddViewController.h"
 #include "settings/BookSettingViewController.h"
@@ -47,6 +48,14 @@ class BookScreensTest : public SettingsTest {
         // is unavailable for it, so the first-run rows stay unsent.
         cloud.failNext("/api/datafile/list/latest", mbtest::FakeCloud::errorReply(502, "STOPPED"));
         launch();
+        // The start's sync has met the unavailable server, and nothing it
+        // sent is still on its way, before the requests are counted afresh.
+        ASSERT_TRUE(mbtest::pumpUntil(
+            [&] {
+                return !sent("/api/datafile/list/latest").empty() &&
+                       net::URLSession::shared().unfinishedTasks() == 0;
+            },
+            0.1, 20));
         mbtest::pump(0.5);
         cloud.server().clearRequests();
         // The start sent what the first run wrote; this change waits.
