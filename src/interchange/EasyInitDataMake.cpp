@@ -142,10 +142,14 @@ void EasyInitDataMake::initTag() {
 // ---- version check -----------------------------------------------------
 
 int EasyInitDataMake::dataVersion() {
+    readDataVersion();
+    return appVersionForTransInt_;
+}
+
+void EasyInitDataMake::readDataVersion() {
     appVersionObject_ = EtcRepository().getDBVersion();
     appVersionForTransInt_ =
         appVersionObject_ ? fnd::text::intValue(appVersionObject_->Data()) : 0;
-    return appVersionForTransInt_;
 }
 
 void EasyInitDataMake::versionCheckForMigration(bool afterRestore) {

@@ -127,6 +127,8 @@ class EasyInitDataMake {
 
     // The data version stored (0 when there is no row).
     int dataVersion();
+    // Reads the book's stored data version into what this object holds.
+    void readDataVersion();
     int appVersionForTransInt() const { return appVersionForTransInt_; }
     void setAppType(std::string type) { appType_ = std::move(type); }
 

@@ -1,6 +1,5 @@
 // Import of a backup of the other edition of the book in place of the book.
 
-#include <chrono>
 #include <filesystem>
 
 #include "interchange/AndroidDBUtil.h"
@@ -126,7 +125,6 @@ bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead
     } else if (read.failure != AndroidDBUtil::Failure::None) {
         fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
     } else if (book) {
-        const auto started = std::chrono::steady_clock::now();
         appType_ = kAndroid;
         {
             StoreStack building([candidate] { return candidate; });
@@ -136,7 +134,6 @@ bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead
             }
         }
         appType_.clear();
-        const auto migrated = std::chrono::steady_clock::now();
         if (ok) {
             if (auto r = book->moveStoreIntoPlace(candidate); !r) {
                 fnd::Log::error(kEasyInitDataMakeAndroidTag,
@@ -146,11 +143,7 @@ bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead
         }
         CommonData::ReloadTheData();
         // Nothing read from the store that was built outlives it.
-        (void)dataVersion();
-        auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
-        fnd::Log::debug(kEasyInitDataMakeAndroidTag,
-                        fnd::format("migrated %f placed %f", secs(started, migrated),
-                                    secs(migrated, std::chrono::steady_clock::now())));
+        readDataVersion();
     }
     AndroidToMyDB::removeCandidate(candidate);
     return ok;
