@@ -10,6 +10,7 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PathUtil.h"
+#include "platform/net/URLSession.h"
 #include "platform/foundation/FileUtil.h"
 #include "foundation/Util.h"
 #include "online/NetworkUtil.h"
@@ -121,7 +122,8 @@ TEST_F(CloudWiringTest, TheShellsSignOutGoesThroughTheCloudClient) {
     ASSERT_TRUE(mbtest::runUntil(
         [&] {
             mbtest::pump(0.2);
-            return SyncCore::sharedSyncCore().syncAllCount() == 0 && !CommonView::isSpinning();
+            return SyncCore::sharedSyncCore().syncAllCount() == 0 && !CommonView::isSpinning() &&
+                   net::URLSession::shared().unfinishedTasks() == 0;
         },
         20));
     const fs::path userFolder = PathUtil::dbFileDirectoryPath();
@@ -219,7 +221,11 @@ TEST_F(CloudWiringTest, TheStartSyncsAndASaveIsSentToTheCloud) {
     ASSERT_TRUE(mbtest::runUntil(
         [&] {
             mbtest::pump(0.2);
-            return CurrentUser::sqliteSyncVersion() == 1 && CurrentUser::lastDateSyncAll();
+            // The start's sync has ended and sent all it sends: an upload
+            // of its own under the same delta name would be taken for ours.
+            return CurrentUser::sqliteSyncVersion() == 1 && CurrentUser::lastDateSyncAll() &&
+                   SyncCore::sharedSyncCore().syncAllCount() == 0 && !CommonView::isSpinning() &&
+                   net::URLSession::shared().unfinishedTasks() == 0;
         },
         20));
     store::Context& ctx = *StoreStack::shared()->managedObjectContext();
@@ -233,7 +239,8 @@ TEST_F(CloudWiringTest, TheStartSyncsAndASaveIsSentToTheCloud) {
     ASSERT_TRUE(mbtest::runUntil(
         [&] {
             mbtest::pump(0.2);
-            return cloud.file("u1", 5, "1_19_5_d1.delta").has_value();
+            const auto delta = cloud.file("u1", 5, "1_19_5_d1.delta");
+            return delta && delta->bytes.find("sent by the program") != std::string::npos;
         },
         20));
     EXPECT_NE(cloud.file("u1", 5, "1_19_5_d1.delta")->bytes.find("sent by the program"),
