@@ -231,6 +231,10 @@ void StoreStack::closeWithoutSaving() {
     closeMyDB();
 }
 
+bool StoreStack::isOpenOn(const fs::path& file) const {
+    return store_ && store_->path() == file && myDB_.isOpen() && myDB_.path() == file;
+}
+
 void StoreStack::cleanAllData() {
     tearDown();
     managedObjectContext();  // opens the raw connection first
@@ -249,7 +253,10 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
         }
     if (!incoming) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + incoming.error().message);
-        cleanAllData();
+        // The refused file was checked as a copy beside the book and nothing
+        // was written to the book: a stack open on it stays as it is, with
+        // what its users hold. One on another file (or none) is rebuilt.
+        if (!isOpenOn(target)) cleanAllData();
         return incoming.error();
     }
     tearDown();

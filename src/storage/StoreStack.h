@@ -80,8 +80,10 @@ class StoreStack {
     // Puts `candidate` in place of the active store: it must open, pass
     // PRAGMA integrity_check and have requiredTables(); the old store stays
     // whole until the new one is in place, and its journal files go with
-    // it. The stack is rebuilt in every case (on the old file after a
-    // failure). `candidate` is left where it is.
+    // it. The stack is rebuilt on the new file; a refused file leaves a
+    // stack that is open on the active file as it is (its objects, pending
+    // changes and kept statements stay), and any other stack is rebuilt on
+    // the old file. `candidate` is left where it is.
     store::Result<void> replaceStore(const std::filesystem::path& candidate);
     // As replaceStore for a store this program built beside the active one
     // (an import) once every write of it committed: it must open and have
@@ -134,6 +136,8 @@ class StoreStack {
     static constexpr const char* kStoreFileName = "quenta.sqlite";
 
   private:
+    // Whether both ways in are open on `file`.
+    bool isOpenOn(const std::filesystem::path& file) const;
     void openStore();
     bool checkTheFile(const std::filesystem::path& path);
     void closeStore();

@@ -18,6 +18,8 @@
 #include "platform/sharing/UbiquityQuery.h"
 #include "platform/ui/Label.h"
 #include "screenkit/base/Navigator.h"
+#include "foundation/PeriodSettings.h"
+#include "storage/CommonData.h"
 #include "storage/Photo.h"
 #include "support/ErrorLogCheck.h"
 #include "support/CloudStandIn.h"
@@ -85,6 +87,32 @@ TEST_F(BackupScreensTest, AFailedRestoreLeavesStoreAndRestartMarkAndSaysSo) {
     EXPECT_EQ(bytesOf(storePath()), before);
     EXPECT_EQ(recordsNamed("rent"), 1);
     EXPECT_EQ(restartMark(), "");
+}
+
+// The running program keeps what it has loaded of its book when a file is
+// refused: the lists, the month's start day and the lock stay as they were.
+TEST_F(BackupScreensTest, AFailedRestoreKeepsWhatTheProgramHoldsOfItsBook) {
+    addRecord("rent", 700);
+    writeFile(PathUtil::documentInternalDataFolder() / "broken.ztbak", "not a store");
+    mb::PeriodSettings::shared().appStartDay = 15;
+    const auto assets = CommonData::assetList();
+    const auto categories = CommonData::categoryList();
+    const auto currencies = CommonData::listCurrencyAll();
+    ASSERT_FALSE(assets.empty());
+    ASSERT_FALSE(categories.empty());
+    openMenu();
+    tap(text("config_button_text5_list5"));
+    tap("broken.ztbak");
+    tap(text("config_restore_button"));
+    mbtest::ExpectedErrorLog refused("StoreStack");
+    tap(text("yes_text"));
+    mbtest::pump(1);
+    ASSERT_TRUE(shows(text("popup_message40"))) << screenText();
+    EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 15);
+    EXPECT_TRUE(CommonData::assetList() == assets) << CommonData::assetList().size();
+    EXPECT_TRUE(CommonData::categoryList() == categories) << CommonData::categoryList().size();
+    EXPECT_TRUE(CommonData::listCurrencyAll() == currencies) << CommonData::listCurrencyAll().size();
+    EXPECT_EQ(recordsNamed("rent"), 1);
 }
 
 TEST_F(BackupScreensTest, TheMenuListsFoundFilesAndAsksBeforeRestoringABackup) {

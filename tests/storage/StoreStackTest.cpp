@@ -153,6 +153,42 @@ TEST_F(StoreStackTest, ReplacementRefusesABadFileAndKeepsTheOldStore) {
     EXPECT_FALSE(stack.myDB().tableExists("sqlite_sequence"));
 }
 
+// Nothing of a refused file reaches the book, so what the book's users hold
+// stays usable: fetched objects, a change not yet saved, kept statements.
+// A stack that is not open on the active file is still rebuilt on it.
+TEST_F(StoreStackTest, ARefusedReplacementLeavesTheStackOpenOnTheBookAsItIs) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
+    int tearDowns = 0;
+    stack.setWillTearDown([&] { ++tearDowns; });
+    addRecord("old");
+    auto held = context().fetch(InOutCome::fetchRequest())->front();
+    context().insertObject(InOutCome::kEntityName, "pending");
+    store::Statement* kept = stack.keptStatement("SELECT COUNT(*) FROM ZINOUTCOME");
+    ASSERT_NE(kept, nullptr);
+    fs::path garbage = storePath.parent_path() / "garbage.sqlite";
+    writeBytes(garbage, std::string(4096, 'x'));
+    const std::string before = readBytes(storePath);
+
+    EXPECT_FALSE(stack.replaceStore(garbage));
+    EXPECT_EQ(tearDowns, 0);
+    EXPECT_EQ(readBytes(storePath), before);
+    EXPECT_EQ(held->context(), &context());
+    EXPECT_EQ(stack.keptStatement("SELECT COUNT(*) FROM ZINOUTCOME"), kept);
+    EXPECT_TRUE(context().hasChanges());
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(recordUids(), (std::vector<std::string>{"old", "pending"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), 2);
+
+    // Signed in meanwhile: the refusal opens the stack on the user's file.
+    fs::create_directories(home.path() / "user");
+    storePath = home.path() / "user" / "quenta.sqlite";
+    EXPECT_FALSE(stack.replaceStore(garbage));
+    EXPECT_EQ(tearDowns, 1);
+    EXPECT_EQ(held->context(), nullptr);
+    EXPECT_EQ(stack.myDB().path(), storePath);
+    EXPECT_TRUE(recordUids().empty());
+}
+
 TEST_F(StoreStackTest, ReplacementPutsAValidFileInPlace) {
     addRecord("old");
     // A journal left beside the old store must not be applied to the new one.
