@@ -96,6 +96,64 @@ struct IndexInfo {
     bool partial = false;
 };
 
+// An index the model asks for: its name, its columns (upper case), and
+// whether it must be our own even where another index serves its lookups.
+struct WantedIndex {
+    std::string name;
+    std::vector<std::string> columns;
+    bool ownAlways = false;
+};
+
+std::vector<WantedIndex> wantedIndexes(const Entity& e) {
+    std::vector<WantedIndex> wanted;
+    for (const auto& a : e.attributes()) {
+        if (!a.indexed()) continue;
+        std::vector<std::string> columns;
+        for (const auto& c : a.indexColumns()) columns.push_back(upper(c));
+        wanted.push_back({indexName(e, a.name()), std::move(columns), a.name() == "uid"});
+    }
+    // To-many relations are read through these columns.
+    for (const auto& rel : e.relations())
+        if (!rel.isToMany()) wanted.push_back({indexName(e, rel.name()), {upper(rel.columnName())}, false});
+    return wanted;
+}
+
+// The statements this program makes the entity's table and indexes with,
+// as SQLite keeps them in the file's schema.
+std::string createTableSql(const Entity& e) {
+    std::string sql = "CREATE TABLE " + quoteIdentifier(e.tableName()) +
+                      " (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER";
+    for (const auto& a : e.attributes())
+        sql += ", " + quoteIdentifier(a.columnName()) + " " + std::string(a.declaredType());
+    for (const auto& r : e.relations())
+        if (!r.isToMany()) sql += ", " + quoteIdentifier(r.columnName()) + " INTEGER";
+    return sql + ")";
+}
+
+std::string createIndexSql(const Entity& e, const WantedIndex& w) {
+    std::string columns;
+    for (const auto& c : w.columns) columns += (columns.empty() ? "" : ", ") + quoteIdentifier(c);
+    return "CREATE INDEX " + quoteIdentifier(w.name) + " ON " + quoteIdentifier(e.tableName()) + " (" +
+           columns + ")";
+}
+
+// The columns of a table made by createTableSql.
+std::vector<ColumnInfo> modelColumns(const Entity& e) {
+    std::vector<ColumnInfo> columns = {
+        {"Z_PK", "INTEGER", false, true}, {"Z_ENT", "INTEGER"}, {"Z_OPT", "INTEGER"}};
+    for (const auto& a : e.attributes()) columns.push_back({a.columnName(), std::string(a.declaredType())});
+    for (const auto& r : e.relations())
+        if (!r.isToMany()) columns.push_back({r.columnName(), "INTEGER"});
+    return columns;
+}
+
+// What the file holds of a model table.
+struct TableLayout {
+    std::vector<ColumnInfo> columns;
+    std::vector<IndexInfo> indexes;
+};
+using Layouts = std::map<std::string, TableLayout>;  // by upper-case table name
+
 // Every index of every table, by upper-case table name, in one statement.
 Result<std::map<std::string, std::vector<IndexInfo>>> readIndexes(const Connection& db) {
     std::map<std::string, std::vector<IndexInfo>> out;
@@ -131,6 +189,63 @@ Result<std::map<std::string, std::vector<ColumnInfo>>> readColumns(const Connect
     return out;
 }
 
+// The layout of every model table the file has, from one read of its
+// schema when each table and each of its indexes was made by the statement
+// this program makes it with (a file this program wrote and has opened
+// before): the statement's text is what SQLite reads the columns from.
+// Any other file (another program's, an older layout, a column added since)
+// has its columns and indexes read from SQLite, table by table.
+Result<Layouts> readLayouts(const Connection& db, const Model& model) {
+    struct Made {
+        std::string sql;
+        std::vector<std::pair<std::string, std::string>> indexes;  // name, statement
+    };
+    std::map<std::string, Made> schema;
+    {
+        Statement st = db.prepare(
+            "SELECT type, upper(tbl_name), name, sql FROM sqlite_master WHERE type IN ('table', "
+            "'index')");
+        while (st.next()) {
+            Made& made = schema[st.columnText(1)];
+            if (st.columnText(0) == "table") made.sql = st.columnText(3);
+            else made.indexes.emplace_back(upper(st.columnText(2)), st.columnText(3));
+        }
+        if (!st.ok()) return st.error();
+    }
+    Layouts out;
+    bool asMade = true;
+    for (const auto& e : model.entities()) {
+        const auto found = schema.find(upper(e->tableName()));
+        if (found == schema.end()) continue;
+        if (found->second.sql != createTableSql(*e)) {
+            asMade = false;
+            break;
+        }
+        const std::vector<WantedIndex> wanted = wantedIndexes(*e);
+        TableLayout layout{modelColumns(*e), {}};
+        for (const auto& index : found->second.indexes) {
+            auto w = std::find_if(wanted.begin(), wanted.end(),
+                                  [&](const WantedIndex& w) { return upper(w.name) == index.first; });
+            if (w == wanted.end() || index.second != createIndexSql(*e, *w)) {
+                asMade = false;
+                break;
+            }
+            layout.indexes.push_back({w->name, w->columns, false});
+        }
+        if (!asMade) break;
+        out.emplace(found->first, std::move(layout));
+    }
+    if (asMade) return out;
+    out.clear();
+    auto indexes = readIndexes(db);
+    if (!indexes) return indexes.error();
+    auto columns = readColumns(db);
+    if (!columns) return columns.error();
+    for (auto& [table, list] : *columns) out[table].columns = std::move(list);
+    for (auto& [table, list] : *indexes) out[table].indexes = std::move(list);
+    return out;
+}
+
 bool startsWith(const std::vector<std::string>& columns, const std::vector<std::string>& prefix) {
     return columns.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), columns.begin());
@@ -145,23 +260,7 @@ bool startsWith(const std::vector<std::string>& columns, const std::vector<std::
 // A file whose indexes match costs one read of the schema and no writes.
 Result<void> bringIndexes(StoreCore& core, const Entity& e, std::vector<IndexInfo> existing) {
     const Connection& db = core.db;
-    const std::string table = quoteIdentifier(e.tableName());
-    struct Wanted {
-        std::string name;
-        std::vector<std::string> columns;
-        bool ownAlways;
-    };
-    std::vector<Wanted> wanted;
-    for (const auto& a : e.attributes()) {
-        if (!a.indexed()) continue;
-        std::vector<std::string> columns;
-        for (const auto& c : a.indexColumns()) columns.push_back(upper(c));
-        wanted.push_back({indexName(e, a.name()), std::move(columns), a.name() == "uid"});
-    }
-    // To-many relations are read through these columns.
-    for (const auto& rel : e.relations())
-        if (!rel.isToMany())
-            wanted.push_back({indexName(e, rel.name()), {upper(rel.columnName())}, false});
+    const std::vector<WantedIndex> wanted = wantedIndexes(e);
 
     auto isOurs = [](const std::string& name) { return upper(name).rfind("MB_", 0) == 0; };
     auto drop = [&](const std::string& name) {
@@ -170,7 +269,7 @@ Result<void> bringIndexes(StoreCore& core, const Entity& e, std::vector<IndexInf
     std::vector<IndexInfo> kept;
     for (auto& x : existing) {
         auto w = std::find_if(wanted.begin(), wanted.end(),
-                              [&](const Wanted& w) { return upper(w.name) == upper(x.name); });
+                              [&](const WantedIndex& w) { return upper(w.name) == upper(x.name); });
         const bool current = w != wanted.end() && w->columns == x.columns && !x.partial;
         if (isOurs(x.name) && !current) {
             if (auto r = drop(x.name); !r) return r;
@@ -185,13 +284,7 @@ Result<void> bringIndexes(StoreCore& core, const Entity& e, std::vector<IndexInf
             return !w.ownAlways && startsWith(x.columns, w.columns);
         });
         if (present) continue;
-        std::string columns;
-        for (const auto& c : w.columns)
-            columns += (columns.empty() ? "" : ", ") + quoteIdentifier(c);
-        if (auto r = run(db, "CREATE INDEX " + quoteIdentifier(w.name) + " ON " + table + " (" +
-                                 columns + ")");
-            !r)
-            return r;
+        if (auto r = run(db, createIndexSql(e, w)); !r) return r;
         kept.push_back({w.name, w.columns, false});
     }
     return {};
@@ -203,15 +296,8 @@ Result<void> bringTable(StoreCore& core, const Entity& e, const std::vector<Inde
     EntityMapping& map = core.mappings[e.index()];
     std::string table = quoteIdentifier(e.tableName());
     if (info.empty()) {
-        std::string sql =
-            "CREATE TABLE " + table + " (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER";
-        for (const auto& a : e.attributes())
-            sql += ", " + quoteIdentifier(a.columnName()) + " " + std::string(a.declaredType());
-        for (const auto& r : e.relations())
-            if (!r.isToMany()) sql += ", " + quoteIdentifier(r.columnName()) + " INTEGER";
-        sql += ")";
-        if (auto r = run(db, sql); !r) return r;
-        info = db.tableInfo(e.tableName());
+        if (auto r = run(db, createTableSql(e)); !r) return r;
+        info = modelColumns(e);
     }
     std::map<std::string, std::string> declared;  // upper-case column name -> declared type
     for (const auto& c : info) declared[upper(c.name)] = c.declaredType;
@@ -247,17 +333,18 @@ Result<void> bringTable(StoreCore& core, const Entity& e, const std::vector<Inde
 
 // Rows inserted with raw SQL take Z_PK from SQLite without touching Z_MAX;
 // raising Z_MAX to the highest key keeps new keys clear of them.
+// One statement for every table: a statement each cost more than the
+// update itself.
 Result<void> raiseKeyCounters(StoreCore& core) {
-    for (const auto& e : core.model->entities()) {
-        Statement st = core.db.prepare(
-            "UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT MAX(Z_PK) FROM " +
-            quoteIdentifier(e->tableName()) +
-            ") WHERE Z_ENT = ? AND IFNULL(Z_MAX, 0) < (SELECT IFNULL(MAX(Z_PK), 0) FROM " +
-            quoteIdentifier(e->tableName()) + ")");
-        st.bindInt64(1, core.mappings[e->index()].entityNumber);
-        if (auto r = st.run(); !r) return r;
-    }
-    return {};
+    std::string highest;
+    for (const auto& e : core.model->entities())
+        highest += std::string(highest.empty() ? "" : " UNION ALL ") + "SELECT " +
+                   std::to_string(core.mappings[e->index()].entityNumber) + " AS ent, MAX(Z_PK) AS top FROM " +
+                   quoteIdentifier(e->tableName());
+    if (highest.empty()) return {};
+    return run(core.db, "UPDATE Z_PRIMARYKEY SET Z_MAX = m.top FROM (" + highest +
+                            ") AS m WHERE Z_PRIMARYKEY.Z_ENT = m.ent AND IFNULL(Z_PRIMARYKEY.Z_MAX, 0) < "
+                            "IFNULL(m.top, 0)");
 }
 
 }  // namespace
@@ -279,19 +366,13 @@ Result<void> prepareSchema(StoreCore& core) {
     auto body = [&]() -> Result<void> {
         if (auto r = createMetaTables(db); !r) return r;
         if (auto r = assignEntityNumbers(core); !r) return r;
-        auto indexes = readIndexes(db);
-        if (!indexes) return indexes.error();
-        auto columns = readColumns(db);
-        if (!columns) return columns.error();
+        auto layouts = readLayouts(db, *core.model);
+        if (!layouts) return layouts.error();
         for (const auto& e : core.model->entities()) {
-            const std::string key = upper(e->tableName());
-            auto found = indexes->find(key);
-            auto own = columns->find(key);
-            const std::vector<IndexInfo> none;
-            if (auto r = bringTable(core, *e, found != indexes->end() ? found->second : none,
-                                    own != columns->end() ? std::move(own->second)
-                                                          : std::vector<ColumnInfo>());
-                !r)
+            auto found = layouts->find(upper(e->tableName()));
+            TableLayout none;
+            TableLayout& layout = found != layouts->end() ? found->second : none;
+            if (auto r = bringTable(core, *e, layout.indexes, std::move(layout.columns)); !r)
                 return r;
             if (auto r = TextIndex::bring(db, *e); !r) return r;
         }

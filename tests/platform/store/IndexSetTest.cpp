@@ -159,4 +159,56 @@ TEST_F(IndexSetTest, AFileWhoseIndexesMatchOpensWithoutWriting) {
                                         "MB_RECORD_UID(ZUID)"}));
 }
 
+// A file this program made, changed afterwards by hand: the open sees each
+// change, brings the indexes back to the model's set and keeps the rows.
+TEST_F(IndexSetTest, AFileMadeHereAndChangedByHandIsBroughtBackToTheSet) {
+    const std::vector<std::string> modelSet = {"MB_RECORD_ASSETUID(ZASSETUID,Z_PK,ZDATE,ZAMOUNT)",
+                                               "MB_RECORD_DATE(ZDATE,ZDO_TYPE,ZAMOUNT)",
+                                               "MB_RECORD_UID(ZUID)"};
+    struct Case {
+        const char* change;
+        std::vector<std::string> sql;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"an index of ours made again on other columns",
+         {"DROP INDEX MB_RECORD_DATE", "CREATE INDEX MB_RECORD_DATE ON ZRECORD (ZAMOUNT)"},
+         modelSet},
+        {"an index of ours made again for some rows",
+         {"DROP INDEX MB_RECORD_UID",
+          "CREATE INDEX MB_RECORD_UID ON \"ZRECORD\" (\"ZUID\") WHERE ZUID IS NOT NULL"},
+         modelSet},
+        {"an index of ours dropped", {"DROP INDEX MB_RECORD_ASSETUID"}, modelSet},
+        {"a column added", {"ALTER TABLE ZRECORD ADD COLUMN ZNOTE VARCHAR"}, modelSet},
+        {"another program's index added",
+         {"CREATE INDEX ZRECORD_ZDATE_INDEX ON ZRECORD (ZDATE)"},
+         {"MB_RECORD_ASSETUID(ZASSETUID,Z_PK,ZDATE,ZAMOUNT)",
+          "MB_RECORD_DATE(ZDATE,ZDO_TYPE,ZAMOUNT)", "MB_RECORD_UID(ZUID)",
+          "ZRECORD_ZDATE_INDEX(ZDATE)"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        {
+            auto s = openStore(path, coveringModel());
+            s->context().insertObject("Record", "kept");
+            ASSERT_TRUE(s->context().save());
+        }
+        {
+            auto db = store::Connection::open(path);
+            ASSERT_TRUE(db);
+            for (const auto& sql : c.sql) exec(*db, sql);
+        }
+        auto s = openStore(path, coveringModel());
+        ASSERT_TRUE(s) << c.change;
+        EXPECT_EQ(indexes(raw(*s), "ZRECORD"), c.expected) << c.change;
+        EXPECT_EQ(scalar(raw(*s), "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'MB%' AND "
+                                  "sql LIKE '%WHERE%'"),
+                  0)
+            << c.change;
+        EXPECT_EQ(fetchUids(s->context(), "Record", store::Predicate::equal("uid", "kept")),
+                  std::vector<std::string>{"kept"})
+            << c.change;
+    }
+}
+
 }  // namespace storetest

@@ -611,6 +611,33 @@ TEST_F(StoreTest, DeletingARowClearsRelationsPointingAtIt) {
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM ZCATEGORY"), 0);
 }
 
+// Rows written by raw SQL while the store was closed: the open brings each
+// key counter up to its table's highest key and never lowers one.
+TEST_F(StoreTest, AnOpenRaisesEveryKeyCounterToItsTablesHighestKey) {
+    {
+        auto s = openStore(path);
+        s->context().insertObject("Record", "first");
+        ASSERT_TRUE(s->context().save());
+    }
+    {
+        auto c = store::Connection::open(path);
+        ASSERT_TRUE(c);
+        exec(*c, "INSERT INTO ZRECORD (Z_PK, Z_ENT, Z_OPT, ZUID) VALUES (10, 1, 1, 'raw')");
+        exec(*c, "INSERT INTO ZCATEGORY (Z_PK, Z_ENT, Z_OPT, ZUID) VALUES (4, 1, 1, 'c')");
+        exec(*c, "UPDATE Z_PRIMARYKEY SET Z_MAX = 7 WHERE Z_NAME = 'Link'");
+    }
+    auto s = openStore(path);
+    auto c = raw(*s);
+    EXPECT_EQ(scalar(c, "SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = 'Record'"), 10);
+    EXPECT_EQ(scalar(c, "SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = 'Category'"), 4);
+    EXPECT_EQ(scalar(c, "SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = 'Link'"), 7);
+    auto record = s->context().insertObject("Record", "next");
+    auto link = s->context().insertObject("Link", "link");
+    ASSERT_TRUE(s->context().save());
+    EXPECT_EQ(record->primaryKey(), 11);
+    EXPECT_EQ(link->primaryKey(), 8);
+}
+
 TEST_F(StoreTest, OpeningAddsMissingTablesAndColumns) {
     {
         // An older layout: no Link table, no amount or category column.
