@@ -43,6 +43,17 @@ class BackupScreensTest : public BackupTest {
         home.setDevice(device);
     }
     std::string restartMark() { return app->restartStr(); }
+    // Restores the listed file `name` through the menu, expecting the stack
+    // to refuse it.
+    void refusedRestoreFromTheList(const std::string& name) {
+        openMenu();
+        tap(text("config_button_text5_list5"));
+        tap(name);
+        tap(text("config_restore_button"));
+        mbtest::ExpectedErrorLog refused("StoreStack");
+        tap(text("yes_text"));
+        mbtest::pump(1);
+    }
 };
 
 TEST_F(BackupScreensTest, APersonBacksUpDeletesARecordRestoresAndSeesItAgain) {
@@ -76,13 +87,7 @@ TEST_F(BackupScreensTest, AFailedRestoreLeavesStoreAndRestartMarkAndSaysSo) {
     addRecord("rent", 700);
     writeFile(PathUtil::documentInternalDataFolder() / "broken.ztbak", "not a store");
     const std::string before = bytesOf(storePath());
-    openMenu();
-    tap(text("config_button_text5_list5"));
-    tap("broken.ztbak");
-    tap(text("config_restore_button"));
-    mbtest::ExpectedErrorLog refused("StoreStack");
-    tap(text("yes_text"));
-    mbtest::pump(1);
+    refusedRestoreFromTheList("broken.ztbak");
     EXPECT_TRUE(shows(text("popup_message40"))) << screenText();
     EXPECT_EQ(bytesOf(storePath()), before);
     EXPECT_EQ(recordsNamed("rent"), 1);
@@ -100,13 +105,7 @@ TEST_F(BackupScreensTest, AFailedRestoreKeepsWhatTheProgramHoldsOfItsBook) {
     const auto currencies = CommonData::listCurrencyAll();
     ASSERT_FALSE(assets.empty());
     ASSERT_FALSE(categories.empty());
-    openMenu();
-    tap(text("config_button_text5_list5"));
-    tap("broken.ztbak");
-    tap(text("config_restore_button"));
-    mbtest::ExpectedErrorLog refused("StoreStack");
-    tap(text("yes_text"));
-    mbtest::pump(1);
+    refusedRestoreFromTheList("broken.ztbak");
     ASSERT_TRUE(shows(text("popup_message40"))) << screenText();
     EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 15);
     EXPECT_TRUE(CommonData::assetList() == assets) << CommonData::assetList().size();
