@@ -275,7 +275,7 @@ void quentaAppDelegate::observeShellNotifications() {
     tokens_.push_back(center.addObserver("NewFileUploaded", [this](const fnd::Notification& n) {
         const std::string* name = std::any_cast<std::string>(&n.object);
         if (!name) return;
-        // The stack is rebuilt either way, so the cache is reloaded either way.
+        // Reloaded either way: a refused file leaves the same book, read again.
         if (auto r = stack_->newFileUploaded(*name); !r)
             fnd::Log::warning(kquentaAppDelegateTag, "the uploaded store was refused");
         DataService::current().reloadTheData();

@@ -231,8 +231,13 @@ void StoreStack::closeWithoutSaving() {
     closeMyDB();
 }
 
-bool StoreStack::isOpenOn(const fs::path& file) const {
-    return store_ && store_->path() == file && myDB_.isOpen() && myDB_.path() == file;
+// A refused file was at most copied and checked beside the book, and
+// nothing was written to the book: a stack open on it stays as it is, with
+// what its users hold. One on another file (or on none) is rebuilt.
+void StoreStack::afterRefusal(const fs::path& target) {
+    const bool openOnTarget =
+        store_ && store_->path() == target && myDB_.isOpen() && myDB_.path() == target;
+    if (!openOnTarget) cleanAllData();
 }
 
 void StoreStack::cleanAllData() {
@@ -253,10 +258,7 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
         }
     if (!incoming) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + incoming.error().message);
-        // The refused file was checked as a copy beside the book and nothing
-        // was written to the book: a stack open on it stays as it is, with
-        // what its users hold. One on another file (or none) is rebuilt.
-        if (!isOpenOn(target)) cleanAllData();
+        afterRefusal(target);
         return incoming.error();
     }
     tearDown();
@@ -290,14 +292,14 @@ store::Result<void> StoreStack::newFileUploaded(const std::string& fileName) {
     fs::path target = dbFilePath();
     if (!isPlainFileName(fileName) || fileName == target.filename().string()) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: refused upload name");
-        cleanAllData();
+        afterRefusal(target);
         return fileError("the uploaded file name is not a plain file name");
     }
     fs::path uploaded = target.parent_path() / fileName;
     std::error_code ec;
     if (fs::is_symlink(uploaded, ec) || !fs::is_regular_file(uploaded, ec)) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: no uploaded file");
-        cleanAllData();
+        afterRefusal(target);
         return fileError("no uploaded file of that name");
     }
     store::Result<void> result = replaceStore(uploaded);

@@ -92,7 +92,8 @@ class StoreStack {
     store::Result<void> moveStoreIntoPlace(const std::filesystem::path& candidate);
     // The PC manager's upload: `fileName` (from outside) must be one plain
     // file name in the store's folder. On success the uploaded file is
-    // removed; on failure it stays and the old store is kept.
+    // removed; on failure it stays and the old store is kept, open as
+    // replaceStore leaves it.
     store::Result<void> newFileUploaded(const std::string& fileName);
 
     // While on, repository saves leave their changes pending in the context,
@@ -136,8 +137,8 @@ class StoreStack {
     static constexpr const char* kStoreFileName = "quenta.sqlite";
 
   private:
-    // Whether both ways in are open on `file`.
-    bool isOpenOn(const std::filesystem::path& file) const;
+    // After a file was refused in place of `target`.
+    void afterRefusal(const std::filesystem::path& target);
     void openStore();
     bool checkTheFile(const std::filesystem::path& path);
     void closeStore();

@@ -247,6 +247,8 @@ TEST_F(StoreStackTest, ABuiltStoreMovesInOnlyWhenWrittenWholeWithItsTables) {
 
 TEST_F(StoreStackTest, UploadedFileMustBeAPlainNameInTheStoreFolder) {
     mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
+    int tearDowns = 0;
+    stack.setWillTearDown([&] { ++tearDowns; });
     addRecord("old");
     makeStoreFile("elsewhere.sqlite", "outside");
     fs::create_directories(home.path() / "sub");
@@ -260,9 +262,11 @@ TEST_F(StoreStackTest, UploadedFileMustBeAPlainNameInTheStoreFolder) {
         EXPECT_EQ(recordUids(), std::vector<std::string>{"old"}) << name;
     }
     EXPECT_TRUE(fs::exists(bad));  // a failed upload stays where it was
+    EXPECT_EQ(tearDowns, 0);        // and the open book with it
 
     makeStoreFile("upload.sqlite", "uploaded");
     ASSERT_TRUE(stack.newFileUploaded("upload.sqlite"));
+    EXPECT_EQ(tearDowns, 1);
     EXPECT_EQ(recordUids(), std::vector<std::string>{"uploaded"});
     EXPECT_FALSE(fs::exists(storePath.parent_path() / "upload.sqlite"));
 }
