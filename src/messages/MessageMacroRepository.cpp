@@ -1,6 +1,7 @@
 #include "messages/MessageMacroRepository.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/BasicDataXMLParser.h"
@@ -94,12 +95,28 @@ bool MessageMacroRepository::update(const Macro& row, bool isSync) {
 
 bool MessageMacroRepository::updateByMacroDataList(const std::vector<MessageMacroData>& list) {
     if (!getContext()) return false;
+    // The stored rows of the list's uids in one fetch, the first of a uid in
+    // the store's order kept, as a fetch of that uid alone would give it; an
+    // entry of no uid ("" or "0", as such a fetch reads it) is always new.
+    std::vector<store::Value> uids;
+    for (const MessageMacroData& data : list)
+        if (!isEmptyOrZero(data.uid)) uids.emplace_back(data.uid);
+    std::unordered_map<std::string, Macro> byUid;
+    if (!uids.empty())
+        for (const Macro& row :
+             fetch(store::Predicate::in(MessageMacro2::Key::uid, std::move(uids)))) {
+            const store::Value uid = row->value(MessageMacro2::Key::uid);
+            if (uid.type() == store::Value::Type::Text) byUid.emplace(uid.asText(), row);
+        }
     for (const MessageMacroData& data : list) {
-        auto row = mb::entity::as<MessageMacro2>(dataByUid(MessageMacro2::kEntityName, data.uid));
-        if (!row)
+        const bool named = !isEmptyOrZero(data.uid);
+        Macro row = named ? byUid[data.uid] : nullptr;
+        if (!row) {
             row = mb::entity::as<MessageMacro2>(
                 newObjectForEntityForName(MessageMacro2::kEntityName, data.uid));
-        if (!row) continue;
+            if (!row) continue;
+            if (named) byUid[data.uid] = row;
+        }
         row->setUid(data.uid);
         row->setMacroAssetName(data.smsString);
         row->setMacroType(fnd::text::intValue(data.macroType));

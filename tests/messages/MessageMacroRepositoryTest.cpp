@@ -120,6 +120,34 @@ TEST_F(MacroStore, MergeKeepsTheLearntAccountLinkAndStoredAppName) {
     EXPECT_GT(rows[0]->utime(), 0);
 }
 
+// Each entry finds its stored row as a fetch of its uid alone would: of two
+// rows of one uid the first in the store's order; an entry of no uid ("" or
+// "0") names none and adds a row each time.
+TEST_F(MacroStore, MergeFindsTheFirstStoredRowOfAUidAndNoneForNoUid) {
+    for (const auto& [uid, name] : std::vector<std::pair<std::string, std::string>>{
+             {"m1", "first"}, {"m1", "second"}, {"m2", "other"}}) {
+        auto stored = mb::entity::as<MessageMacro2>(context().insertObject("MessageMacro2", uid));
+        stored->setMacroAssetName(name);
+        ASSERT_TRUE(context().save());
+    }
+    const std::vector<MessageMacroData> list = {
+        row("m1;KB국민;1;;20240101;Y"), row(";신한;1;;20240101;Y"), row("0;하나;1;;20240101;Y"),
+        row("m3;우리;1;;20240101;Y"), row("m1;KB국민카드;2;;20240101;Y")};
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(repo.updateByMacroDataList(list));
+        EXPECT_EQ(texts("SELECT ZUID || '=' || ZMACROASSETNAME FROM ZMESSAGEMACRO2 "
+                       "WHERE ZUID IN ('m1', 'm2', 'm3') ORDER BY Z_PK"),
+                  (std::vector<std::string>{"m1=KB국민카드", "m1=second", "m2=other", "m3=우리"}));
+        for (const char* unnamed : {"신한", "하나"})
+            EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ZMESSAGEMACRO2 WHERE "
+                                         "ZMACROASSETNAME = '") +
+                             unnamed + "'"),
+                      round)
+                << unnamed;
+    }
+}
+
 TEST_F(MacroStore, UserKeywordMacrosComeFromLiveAccounts) {
     account("A1", "KB;;신한 ");
     account("A2", "삼성", 1);  // deleted
