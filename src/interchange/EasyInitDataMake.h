@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interchange/AndroidDBUtil.h"
 #include "platform/store/UntrustedFile.h"
@@ -108,6 +109,19 @@ class EasyInitDataMake {
     // reaches. False when a step could not be written: the book then stays
     // at the last version reached.
     [[nodiscard]] bool _doMigration();
+    // One step of the chain: its name, the data version it reaches, its work.
+    struct MigrationStep {
+        const char* name;
+        int reachedVersion;
+        std::function<void()> work;
+    };
+    // The steps a book of this data version needs, in order; none for a
+    // book at the current version.
+    std::vector<MigrationStep> migrationSteps(int version);
+    // The step's work and the version it reaches in one transaction, then
+    // the cache brought to the store; false (nothing of it written) when it
+    // could not be written.
+    [[nodiscard]] bool runStep(const MigrationStep& step);
     void didFinishMigration();
 
     void migration2190();
@@ -152,7 +166,6 @@ class EasyInitDataMake {
     void restoreFailedWith(const std::string& message);
     bool isAndroidData();
     void assetFlagRepair();
-    bool runStep(const char* name, int reachedVersion, const std::function<void()>& step);
 
     std::shared_ptr<Etc> appVersionObject_;
     int appVersionForTransInt_ = 0;

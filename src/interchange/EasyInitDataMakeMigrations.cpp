@@ -69,60 +69,67 @@ bool EasyInitDataMake::isAndroidData() {
     return EtcRepository().android2192() != nullptr;
 }
 
-bool EasyInitDataMake::runStep(const char* name, int reachedVersion,
-                               const std::function<void()>& step) {
+bool EasyInitDataMake::runStep(const MigrationStep& step) {
     StoreStack* stack = StoreStack::shared();
     if (!stack) return false;
-    const bool written = MigrationTransaction::run(*stack, name, [&] {
-        step();
+    const bool written = MigrationTransaction::run(*stack, step.name, [&] {
+        step.work();
         // The version reached is written with the step, so a start that
         // ends between steps goes on from here.
-        EtcRepository().updateOnlyOneEtc(T::ios_db_version, std::to_string(reachedVersion));
+        EtcRepository().updateOnlyOneEtc(T::ios_db_version, std::to_string(step.reachedVersion));
     });
-    // The cache follows the store either way.
-    CommonData::ReloadTheData();
+    // The cache follows the store either way: the tables the step wrote, or
+    // all of them after a step rolled back (objects it made are gone).
+    if (written)
+        CommonData::ReloadChangedData();
+    else
+        CommonData::ReloadTheData();
     return written;
+}
+
+std::vector<EasyInitDataMake::MigrationStep> EasyInitDataMake::migrationSteps(int v) {
+    std::vector<MigrationStep> steps;
+    // The old model's conversions are one piece of work: it either reaches
+    // the last old version whole or leaves the book as it was.
+    if (v > 0 && v <= kLastOldVersion && appType_ != kAndroid)
+        steps.push_back({"old data model", kLastOldVersion, [v] {
+                             // Its steps read the settings and the accounts of this book.
+                             CommonData::ReloadChangedData();
+                             MigrationForPro old;
+                             if (v > kLastOldestVersion)
+                                 old.startMigrationForNext(v);
+                             else
+                                 old.startMigrationForPro(v);
+                         }});
+    if (v < 2190) steps.push_back({"migration2190", 2190, [this] { migration2190(); }});
+    if (v < 2191) steps.push_back({"migration2191", 2191, [this] { migration2191(); }});
+    if (v < 2192)
+        steps.push_back({"migration2192", 2192, [this] {
+                             migration2192(isAndroidData());
+                             migration2192Fix();
+                             RecordRepairs repairs;
+                             repairs.assetUidFix();
+                             repairs.inOutComeUidFix();
+                             repairs.inOutComeTransToAssetUidFix();
+                             repairs.inOutComeTransDoTypeFix();
+                             AssetRepository assets;
+                             assets.assetUidGroupUidFix();
+                             assets.assetMemoFix();
+                             assetFlagRepair();
+                         }});
+    if (v < 2193) steps.push_back({"migration2193", 2193, [this] { migration2193(); }});
+    if (v <= 2193)
+        steps.push_back({"migration2194", kCurrentDataVersion, [this] {
+                             if (checkData2192() > 0) migration2192(isAndroidData());
+                             migration2194();
+                         }});
+    return steps;
 }
 
 bool EasyInitDataMake::_doMigration() {
     const auto started = std::chrono::steady_clock::now();
-    const int v = dataVersion();
-    const bool android = appType_ == kAndroid;
-    // The old model's conversions are one piece of work: it either reaches
-    // the last old version whole or leaves the book as it was.
-    if (v > 0 && v <= kLastOldVersion && !android &&
-        !runStep("old data model", kLastOldVersion, [v] {
-            // Its steps read the settings and the accounts of this book.
-            CommonData::ReloadTheData();
-            MigrationForPro old;
-            if (v > kLastOldestVersion)
-                old.startMigrationForNext(v);
-            else
-                old.startMigrationForPro(v);
-        }))
-        return false;
-    if (v < 2190 && !runStep("migration2190", 2190, [this] { migration2190(); })) return false;
-    if (v < 2191 && !runStep("migration2191", 2191, [this] { migration2191(); })) return false;
-    if (v < 2192 && !runStep("migration2192", 2192, [this] {
-            migration2192(isAndroidData());
-            migration2192Fix();
-            RecordRepairs repairs;
-            repairs.assetUidFix();
-            repairs.inOutComeUidFix();
-            repairs.inOutComeTransToAssetUidFix();
-            repairs.inOutComeTransDoTypeFix();
-            AssetRepository assets;
-            assets.assetUidGroupUidFix();
-            assets.assetMemoFix();
-            assetFlagRepair();
-        }))
-        return false;
-    if (v < 2193 && !runStep("migration2193", 2193, [this] { migration2193(); })) return false;
-    if (v <= 2193 && !runStep("migration2194", kCurrentDataVersion, [this] {
-            if (checkData2192() > 0) migration2192(isAndroidData());
-            migration2194();
-        }))
-        return false;
+    for (const MigrationStep& step : migrationSteps(dataVersion()))
+        if (!runStep(step)) return false;
     // Also for a book that needed no step: the version row is whole.
     EtcRepository().updateDBVersion();
     const double seconds =

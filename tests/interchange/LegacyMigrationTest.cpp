@@ -1,6 +1,7 @@
 // The conversions of the oldest books (data versions up to 2189), step by
 // step on small stores of old rows and through the whole chain.
 
+#include <algorithm>
 #include <map>
 
 #include "InterchangeFixture.h"
@@ -8,6 +9,10 @@
 #include "foundation/DelegateSettings.h"
 #include "interchange/MigrationForPro.h"
 #include "platform/store/Context.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/CategoryMO.h"
+#include "storage/Currency.h"
 #include "support/ErrorLogCheck.h"
 #include "support/book/LegacyBook.h"
 #include "support/book/OldBook.h"
@@ -573,6 +578,62 @@ TEST_F(LegacyDriverTest, AFailedConversionLeavesTheOldBookUntouched) {
     ASSERT_TRUE(EasyInitDataMake::shared()._doMigration());
     EXPECT_EQ(dataVersion(), "2194");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZREPEATTRANSACTION"), 1);
+}
+
+// The shared cache holds the store's rows after the chain: those the steps
+// made (the recovered account, categories and group, the main currency) are
+// in it; after a step that was rolled back, none of what that step made.
+TEST_F(LegacyDriverTest, TheCacheHoldsWhatTheStoreHoldsAfterEachStep) {
+    struct Case {
+        const char* name;
+        const char* refusal;  // a trigger that makes a step fail, or none
+        const char* reached;
+    };
+    const Case cases[] = {
+        {"whole chain", nullptr, "2194"},
+        {"the currency step refused",
+         "CREATE TRIGGER refuse BEFORE INSERT ON ZCURRENCY BEGIN SELECT RAISE(ABORT, "
+         "'refused'); END",
+         "2189"},
+    };
+    auto sortedUids = [](const auto& cached) {
+        std::vector<std::string> out;
+        for (const auto& object : cached) out.push_back(object->uid());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto storedUids = [&](const std::string& table) {
+        return rows("SELECT IFNULL(ZUID, '') FROM " + table + " ORDER BY 1");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(stack.myDB().exec(
+            "DROP TRIGGER IF EXISTS refuse; DELETE FROM ZINOUTCOME; DELETE FROM ZETC; DELETE "
+            "FROM ZASSET; DELETE FROM ZASSETGROUP; DELETE FROM ZCATEGORY; DELETE FROM ZCURRENCY; "
+            "DELETE FROM ZBUDGET; DELETE FROM ZBUDGETAMOUNT; DELETE FROM ZPROPERTY; DELETE FROM "
+            "ZMEMO; DELETE FROM ZREPEATTRANSACTION; DELETE FROM ZFAVTRANSACTION"));
+        context().reset();
+        CommonData::Clean();
+        mbtest::LegacyBook::write(context(), 2050);
+        CommonData::ReloadTheData();
+        if (c.refusal) {
+            ASSERT_TRUE(stack.myDB().exec(c.refusal));
+            mbtest::ExpectedErrorLog saveFailed("store", "refused");
+            mbtest::ExpectedErrorLog notWritten("MigrationTransaction", "refused");
+            EXPECT_FALSE(EasyInitDataMake::shared()._doMigration());
+        } else {
+            ASSERT_TRUE(EasyInitDataMake::shared()._doMigration());
+        }
+        EXPECT_EQ(dataVersion(), c.reached);
+        EXPECT_EQ(sortedUids(CommonData::assetList()), storedUids("ZASSET"));
+        EXPECT_EQ(sortedUids(CommonData::categoryList()), storedUids("ZCATEGORY"));
+        EXPECT_EQ(sortedUids(CommonData::assetGroupList()), storedUids("ZASSETGROUP"));
+        EXPECT_EQ(sortedUids(CommonData::listCurrencyAll()), storedUids("ZCURRENCY"));
+        const auto& main = mb::CurrencySettings::shared().mainCurrency;
+        EXPECT_EQ(main ? main->uid() : std::string("<none>"),
+                  text("SELECT ZUID FROM ZCURRENCY WHERE ZISMAINCURRENCY = 1"));
+    }
+    EXPECT_TRUE(stack.myDB().exec("DROP TRIGGER IF EXISTS refuse"));
 }
 
 }  // namespace
