@@ -193,9 +193,11 @@ class Home:
     def quit(self):
         self.send("quit")
         self.process.stdin.close()
-        self.process.wait(timeout=30)
+        code = self.process.wait(timeout=30)
         self.out.close()
         self.process = None
+        if code != 0:
+            raise Failure("%s: mirabook quit with %s\n%s" % (self.name, code, self.output()[-3000:]))
 
     def kill(self):
         self.process.kill()

@@ -8,13 +8,15 @@ of a kill -9 of A at a random moment of its sync, a restart and a sync of
 both: the books agree, nothing lost, nothing doubled. Every fifth round the
 cloud itself restarts and must lose nothing it answered.
 
-With --kill-rounds only the kill rounds run, numbered from --first-round,
-after the sign-up on A and the sign-in on B, with A on a small screen (its
-restarts play no launch animation); without it everything before them,
-with --rounds N rounds after it.
+With --kill-set-up only the sign-up on A (on a small screen, where its
+restarts play no launch animation) and the sign-in on B run, and both
+programs and the cloud end, leaving their folders in --work. With
+--kill-rounds --set-up DIR the kill rounds run on a copy of such folders,
+numbered from --first-round. Without either, everything before the kill
+rounds runs, with --rounds N rounds after it.
 
-usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--kill-rounds]
-                         [--first-round K] [--seed S]
+usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N]
+                         [--kill-set-up | --kill-rounds --set-up DIR [--first-round K]] [--seed S]
 """
 
 import argparse
@@ -262,10 +264,14 @@ def main():
     ap.add_argument("--cloud", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--rounds", type=int, default=30)
+    ap.add_argument("--kill-set-up", action="store_true")
     ap.add_argument("--kill-rounds", action="store_true")
+    ap.add_argument("--set-up", help="the folder a --kill-set-up run left")
     ap.add_argument("--first-round", type=int, default=1)
     ap.add_argument("--seed", type=int, default=int(time.time()))
     args = ap.parse_args()
+    if args.kill_rounds and not args.set_up:
+        ap.error("--kill-rounds needs --set-up")
     rng = random.Random(args.seed)
     print("seed", args.seed, flush=True)
     shutil.rmtree(args.work, ignore_errors=True)
@@ -273,21 +279,33 @@ def main():
     photo = os.path.join(args.work, "receipt.png")
     write_png(photo)
 
-    cloud = LocalCloud(args.cloud, os.path.join(args.work, "cloud"))
     if args.kill_rounds:
+        # The cloud and both homes as the set-up left them, each part on a
+        # copy of its own.
+        for folder in ("cloud", "A", "B"):
+            shutil.copytree(os.path.join(args.set_up, folder), os.path.join(args.work, folder), symlinks=True)
+    cloud = LocalCloud(args.cloud, os.path.join(args.work, "cloud"))
+    if args.kill_rounds or args.kill_set_up:
         a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A", device=SMALL_KOREAN_DEVICE)
     else:
         a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A")
     b = Home(args.mirabook, os.path.join(args.work, "B"), cloud, "B")
     try:
+        if args.kill_rounds:
+            agree(a, b, "the set-up's books")
+            a.start()
+            b.start()
+            kill_rounds(a, b, cloud, args.rounds, rng, args.first_round)
+            return
         a.start()
         sign_up(a, cloud)
-        if args.kill_rounds:
+        if args.kill_set_up:
             b.start()
             sign_in(b)
             sync(b)
             agree(a, b, "after B's first sync")
-            kill_rounds(a, b, cloud, args.rounds, rng, args.first_round)
+            a.quit()
+            b.quit()
             return
         add_income(a, "5 0 0 0", "salary", memo="first memo")
         add_expense(a, "1 2 0 0 0", "lunch", account="신용카드", instalment=3)
