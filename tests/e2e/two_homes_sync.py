@@ -22,6 +22,7 @@ usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N]
 import argparse
 import os
 import random
+import re
 import shutil
 import sqlite3
 import sys
@@ -80,17 +81,25 @@ def keys(amount, settle=True):
 def choose(home, row, items, timeout=30):
     """Taps the item in the picker the form opened by itself, or opens the
     picker of the row when it has not shown after a while (a busy machine
-    opens it late, and a tap on the row while it opens closes it again).
-    `items` is one name or the names it may go by."""
+    opens it late, and a tap on the row while it opens closes it again),
+    and waits until the form's row shows the choice. `items` is one name or
+    the names it may go by."""
     names = (items,) if isinstance(items, str) else items
     deadline = time.time() + timeout
     last_tap = time.time()
     while time.time() < deadline:
         screen = home.screen()
         for item in names:
-            if 'title="%s"' % item in screen:
-                home.run("tap " + item, "wait 0.3")
-                return
+            # A picker's item, not the form's row that may show the same name.
+            if re.search(r'HButton \([^)]*\) title="%s"' % re.escape(item), screen):
+                home.run("tap " + item)
+                chosen = re.compile(r'title="%s"( tag=\d+)? label="%s"' % (re.escape(item), re.escape(row)))
+                while time.time() < deadline:
+                    if chosen.search(home.screen()):
+                        return
+                    home.run("wait 0.05")
+                raise Failure("%s: '%s' chosen, but the row '%s' never showed it\n%s" %
+                              (home.name, item, row, home.screen()))
         if time.time() - last_tap > 4:
             home.run("tap " + row, check=False)
             last_tap = time.time()
