@@ -29,7 +29,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from homes import SMALL_KOREAN_DEVICE, Failure, Home, LocalCloud  # noqa: E402
+from homes import SMALL_KOREAN_DEVICE, STILL, Failure, Home, LocalCloud  # noqa: E402
 
 START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
@@ -131,7 +131,7 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
     if instalment:
         home.run("tap 반복", "wait 0.5", "tap 할부", "wait 0.5")
         home.run("type %d" % instalment, check=False)  # the field writes its own "N 개월"
-        home.run("tap 저장", "wait 0.5")
+        home.run("tap 저장", STILL)
     if photo:
         home.run("tap 카메라", "wait 0.5", "tap 앨범", "wait 0.5", "tap JPEG 또는 PNG 파일 경로", "type " + photo,
                  "tap 확인", "wait 1")
@@ -145,34 +145,34 @@ def add_transfer(home, amount, fee):
     home.run("tap 이체", *keys(amount, settle=False))
     choose(home, "출금", "현금")
     choose(home, "입금", "은행 계좌")
-    home.run("tap 이체 수수료", "wait 0.5", "tap #678",
-             "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장")
+    home.run("tap 이체 수수료", STILL, "tap #678",
+             STILL, *keys(fee), "tap 내용", "type to the bank", "tap 저장")
     home.wait_while(FORM, timeout=30)
 
 
 def add_memo(home, title, text):
-    home.run("tab 0", "tap 메모", "wait 0.5", "tap 메모 쓰기", "wait 1", "tap 제목", "type " + title,
-             "tap #999", "type " + text, "back", "wait 1", "tap 일별", "wait 0.3")
+    home.run("tab 0", "tap 메모", STILL, "tap 메모 쓰기", STILL, "tap 제목", "type " + title,
+             "tap #999", "type " + text, "back", STILL, "tap 일별", STILL)
 
 
 def tag_record(home, search, row):
     """Finds records by text and tags the one showing `row` (a card record)
     as left out of the card's spending, through the long press's menu."""
-    home.run("tab 0", "tap 검색", "wait 1", "type " + search, "return", "wait 1", "press " + row, "wait 1",
-             "tap \uf142", "wait 0.5", "tap 실적제외", "wait 1.5")
+    home.run("tab 0", "tap 검색", STILL, "type " + search, "return", STILL, "press " + row, STILL,
+             "tap \uf142", STILL, "tap 실적제외", "wait 1.5")
     home.wait_for("실적제외\"")
     home.run("back", "wait 0.5")
 
 
 def edit_amount(home, content, amount):
     """Opens the record showing `content` and gives it a new amount."""
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap " + content, "wait 1", "tap 금액", "wait 0.5",
-             *["tap 삭제"] * 8, *keys(amount), "tap 저장", "wait 1")
+    home.run("tab 0", "tap 일별", STILL, "tap " + content, STILL, "tap 금액", STILL,
+             *["tap 삭제"] * 8, *keys(amount), "tap 저장", STILL)
 
 
 def delete_record(home, content):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap " + content, "wait 1", "tap 삭제", "wait 0.5", "tap 예",
-             "wait 1")
+    home.run("tab 0", "tap 일별", STILL, "tap " + content, STILL, "tap 삭제", STILL, "tap 예",
+             STILL)
 
 
 def sync(home, timeout=60):
