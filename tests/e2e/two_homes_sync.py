@@ -180,15 +180,18 @@ def sync(home, timeout=60):
     began = time.time()
     home.run("tab 3")
     home.wait_while(SYNC_DONE)  # an earlier sync's toast
-    # A tap while a sync the program started by itself (after a save) is
-    # still running starts none and says nothing: tap again, as a person would.
-    for attempt in range(3):
+    # A tap while a sync the program started by itself (after a save or at
+    # the start) is still running starts none and says nothing, and that
+    # sync ends without a toast: tap again after a few seconds, as a person
+    # would. A tap during a sync that does answer is harmless.
+    attempts = 20
+    for attempt in range(attempts):
         home.run("tap " + SYNC_BUTTON)
         try:
-            home.wait_for(SYNC_DONE, timeout / 3)
+            home.wait_for(SYNC_DONE, timeout / attempts)
             break
         except Failure:
-            if attempt == 2:
+            if attempt == attempts - 1:
                 raise
     if os.environ.get("TWO_HOMES_TIMES"):
         print("  %s synced in %.1f s" % (home.name, time.time() - began), flush=True)
