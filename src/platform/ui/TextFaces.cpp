@@ -190,7 +190,8 @@ std::vector<int> singleCharacterClusters(PangoLayout* layout, std::string_view t
         if (clusterAt[at] < 0 || !cursorAt[at]) continue;
         // The next character starts the next cluster, or the text ends.
         const size_t end = characterEnd(text, at);
-        if (end >= text.size() || (clusterAt[end] >= 0 && cursorAt[end])) single[at] = clusterAt[at];
+        if (end >= text.size() || (clusterAt[end] >= 0 && cursorAt[end]))
+            single[at] = clusterAt[at];
     }
     return single;
 }
@@ -213,7 +214,8 @@ std::vector<double> measuredAdvances(std::string_view text, const std::vector<si
         const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
         // One character that is a cluster of its own: the cluster's advance
         // (no neighbour shares its box unless both are empty).
-        if (starts[i] < text.size() && single[starts[i]] >= 0 && characterEnd(text, starts[i]) == end) {
+        if (starts[i] < text.size() && single[starts[i]] >= 0 &&
+            characterEnd(text, starts[i]) == end) {
             out.push_back(single[starts[i]] / static_cast<double>(PANGO_SCALE));
             continue;
         }

@@ -2,12 +2,11 @@
 // character's own box on the shaped line, read back one index at a time.
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
+#include <unicode/utf8.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <unicode/utf8.h>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/TextFaces.h"
@@ -60,10 +59,12 @@ TEST(TextAdvancesTest, EachCharactersAdvanceIsItsOwnBoxOnTheShapedLine) {
     } cases[] = {
         {"latin with kerning pairs", "AVATAR Wo To ffi fl"},
         {"hangul and digits", "점심 12,000원 (카드)"},
-        {"right to left with digits", "\u05e9\u05dc\u05d5\u05dd 123 \u0645\u0631\u062d\u0628\u0627"},
+        {"right to left with digits",
+         "\u05e9\u05dc\u05d5\u05dd 123 \u0645\u0631\u062d\u0628\u0627"},
         {"combining marks", "e\u0301te\u0301 a\u0308\u0323"},
         {"a lone mark first", "\u0301abc"},
-        {"emoji with a selector and a joined family", "\U0001f3f7\ufe0f \U0001f468\u200d\U0001f469\u200d\U0001f467"},
+        {"emoji with a selector and a joined family",
+         "\U0001f3f7\ufe0f \U0001f468\u200d\U0001f469\u200d\U0001f467"},
         {"flags", "\U0001f1f0\U0001f1f7\U0001f1fa\U0001f1f8"},
         {"lines", "one\ntwo\r\nthree\n"},
         {"spaces and zero widths", "a\u200bb \u00a0 c\u200d"},
