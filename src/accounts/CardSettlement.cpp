@@ -123,6 +123,10 @@ Settlement settle(const CardTotals& t) {
 
 fnd::Date payDate(fnd::Date date, int dayPay) {
     const int wanted = clampedDay(dayPay);
+    // A day the shortest month has is in every month: no need to read each
+    // day's month.
+    if (Util::getStartDay(2001, 2, wanted) == wanted)
+        return firstDayAfter(date, [wanted](fnd::Date) { return wanted; });
     return firstDayAfter(date, [wanted](fnd::Date d) {
         return Util::getStartDay(DateHelper::year(d), DateHelper::month(d), wanted);
     });

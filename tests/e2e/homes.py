@@ -15,6 +15,10 @@ KOREAN_DEVICE = '{"locale": "ko_KR", "preferredLanguages": ["ko"], "timeZone": "
 SMALL_KOREAN_DEVICE = KOREAN_DEVICE[:-1] + ', "screenWidth": 320, "screenHeight": 568}'
 
 
+# In a run's lines: wait until the screen holds still before the next.
+STILL = "(still)"
+
+
 class Failure(Exception):
     pass
 
@@ -129,10 +133,13 @@ class Home:
         check, a command that failed is a Failure. A tap or press that finds
         nothing to take it (a screen still moving in) is tried again for a
         few seconds, as a person taps again. A line holding several commands
-        (keypad keys, which must follow one another quickly) is sent whole.
-        The output they printed."""
+        (keypad keys, which must follow one another quickly) is sent whole;
+        STILL waits until the screen holds still. The output they printed."""
         printed = ""
         for line in lines:
+            if line == STILL:
+                self.settle()
+                continue
             deadline = time.time() + 5
             while True:
                 done, error = self._one(line, timeout)
@@ -185,6 +192,19 @@ class Home:
             self.run("wait 0.1")
         raise Failure("%s: '%s' never showed\n%s" % (self.name, what, self.screen()))
 
+    def settle(self, timeout=10):
+        """Waits until the screen holds still (two looks 50 ms apart agree):
+        what the last command started has come in and stopped moving."""
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            now = self.screen()
+            if now == last:
+                return
+            last = now
+            self.run("wait 0.05")
+        raise Failure("%s: the screen never held still\n%s" % (self.name, last))
+
     def wait_while(self, what, timeout=10):
         deadline = time.time() + timeout
         while self.shows(what) and time.time() < deadline:
@@ -193,9 +213,11 @@ class Home:
     def quit(self):
         self.send("quit")
         self.process.stdin.close()
-        self.process.wait(timeout=30)
+        code = self.process.wait(timeout=30)
         self.out.close()
         self.process = None
+        if code != 0:
+            raise Failure("%s: mirabook quit with %s\n%s" % (self.name, code, self.output()[-3000:]))
 
     def kill(self):
         self.process.kill()

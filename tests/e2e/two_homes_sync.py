@@ -8,25 +8,28 @@ of a kill -9 of A at a random moment of its sync, a restart and a sync of
 both: the books agree, nothing lost, nothing doubled. Every fifth round the
 cloud itself restarts and must lose nothing it answered.
 
-With --kill-rounds only the kill rounds run, numbered from --first-round,
-after the sign-up on A and the sign-in on B, with A on a small screen (its
-restarts play no launch animation); without it everything before them,
-with --rounds N rounds after it.
+With --kill-set-up only the sign-up on A (on a small screen, where its
+restarts play no launch animation) and the sign-in on B run, and both
+programs and the cloud end, leaving their folders in --work. With
+--kill-rounds --set-up DIR the kill rounds run on a copy of such folders,
+numbered from --first-round. Without either, everything before the kill
+rounds runs, with --rounds N rounds after it.
 
-usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--kill-rounds]
-                         [--first-round K] [--seed S]
+usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N]
+                         [--kill-set-up | --kill-rounds --set-up DIR [--first-round K]] [--seed S]
 """
 
 import argparse
 import os
 import random
+import re
 import shutil
 import sqlite3
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from homes import SMALL_KOREAN_DEVICE, Failure, Home, LocalCloud  # noqa: E402
+from homes import SMALL_KOREAN_DEVICE, STILL, Failure, Home, LocalCloud  # noqa: E402
 
 START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
@@ -78,17 +81,25 @@ def keys(amount, settle=True):
 def choose(home, row, items, timeout=30):
     """Taps the item in the picker the form opened by itself, or opens the
     picker of the row when it has not shown after a while (a busy machine
-    opens it late, and a tap on the row while it opens closes it again).
-    `items` is one name or the names it may go by."""
+    opens it late, and a tap on the row while it opens closes it again),
+    and waits until the form's row shows the choice. `items` is one name or
+    the names it may go by."""
     names = (items,) if isinstance(items, str) else items
     deadline = time.time() + timeout
     last_tap = time.time()
     while time.time() < deadline:
         screen = home.screen()
         for item in names:
-            if 'title="%s"' % item in screen:
-                home.run("tap " + item, "wait 0.3")
-                return
+            # A picker's item, not the form's row that may show the same name.
+            if re.search(r'HButton \([^)]*\) title="%s"' % re.escape(item), screen):
+                home.run("tap " + item)
+                chosen = re.compile(r'title="%s"( tag=\d+)? label="%s"' % (re.escape(item), re.escape(row)))
+                while time.time() < deadline:
+                    if chosen.search(home.screen()):
+                        return
+                    home.run("wait 0.05")
+                raise Failure("%s: '%s' chosen, but the row '%s' never showed it\n%s" %
+                              (home.name, item, row, home.screen()))
         if time.time() - last_tap > 4:
             home.run("tap " + row, check=False)
             last_tap = time.time()
@@ -120,7 +131,7 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
     if instalment:
         home.run("tap 반복", "wait 0.5", "tap 할부", "wait 0.5")
         home.run("type %d" % instalment, check=False)  # the field writes its own "N 개월"
-        home.run("tap 저장", "wait 0.5")
+        home.run("tap 저장", STILL)
     if photo:
         home.run("tap 카메라", "wait 0.5", "tap 앨범", "wait 0.5", "tap JPEG 또는 PNG 파일 경로", "type " + photo,
                  "tap 확인", "wait 1")
@@ -134,34 +145,34 @@ def add_transfer(home, amount, fee):
     home.run("tap 이체", *keys(amount, settle=False))
     choose(home, "출금", "현금")
     choose(home, "입금", "은행 계좌")
-    home.run("tap 이체 수수료", "wait 0.5", "tap #678",
-             "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장")
+    home.run("tap 이체 수수료", STILL, "tap #678",
+             STILL, *keys(fee), "tap 내용", "type to the bank", "tap 저장")
     home.wait_while(FORM, timeout=30)
 
 
 def add_memo(home, title, text):
-    home.run("tab 0", "tap 메모", "wait 0.5", "tap 메모 쓰기", "wait 1", "tap 제목", "type " + title,
-             "tap #999", "type " + text, "back", "wait 1", "tap 일별", "wait 0.3")
+    home.run("tab 0", "tap 메모", STILL, "tap 메모 쓰기", STILL, "tap 제목", "type " + title,
+             "tap #999", "type " + text, "back", STILL, "tap 일별", STILL)
 
 
 def tag_record(home, search, row):
     """Finds records by text and tags the one showing `row` (a card record)
     as left out of the card's spending, through the long press's menu."""
-    home.run("tab 0", "tap 검색", "wait 1", "type " + search, "return", "wait 1", "press " + row, "wait 1",
-             "tap \uf142", "wait 0.5", "tap 실적제외", "wait 1.5")
+    home.run("tab 0", "tap 검색", STILL, "type " + search, "return", STILL, "press " + row, STILL,
+             "tap \uf142", STILL, "tap 실적제외", "wait 1.5")
     home.wait_for("실적제외\"")
     home.run("back", "wait 0.5")
 
 
 def edit_amount(home, content, amount):
     """Opens the record showing `content` and gives it a new amount."""
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap " + content, "wait 1", "tap 금액", "wait 0.5",
-             *["tap 삭제"] * 8, *keys(amount), "tap 저장", "wait 1")
+    home.run("tab 0", "tap 일별", STILL, "tap " + content, STILL, "tap 금액", STILL,
+             *["tap 삭제"] * 8, *keys(amount), "tap 저장", STILL)
 
 
 def delete_record(home, content):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap " + content, "wait 1", "tap 삭제", "wait 0.5", "tap 예",
-             "wait 1")
+    home.run("tab 0", "tap 일별", STILL, "tap " + content, STILL, "tap 삭제", STILL, "tap 예",
+             STILL)
 
 
 def sync(home, timeout=60):
@@ -169,15 +180,18 @@ def sync(home, timeout=60):
     began = time.time()
     home.run("tab 3")
     home.wait_while(SYNC_DONE)  # an earlier sync's toast
-    # A tap while a sync the program started by itself (after a save) is
-    # still running starts none and says nothing: tap again, as a person would.
-    for attempt in range(3):
+    # A tap while a sync the program started by itself (after a save or at
+    # the start) is still running starts none and says nothing, and that
+    # sync ends without a toast: tap again after a few seconds, as a person
+    # would. A tap during a sync that does answer is harmless.
+    attempts = 20
+    for attempt in range(attempts):
         home.run("tap " + SYNC_BUTTON)
         try:
-            home.wait_for(SYNC_DONE, timeout / 3)
+            home.wait_for(SYNC_DONE, timeout / attempts)
             break
         except Failure:
-            if attempt == 2:
+            if attempt == attempts - 1:
                 raise
     if os.environ.get("TWO_HOMES_TIMES"):
         print("  %s synced in %.1f s" % (home.name, time.time() - began), flush=True)
@@ -262,10 +276,14 @@ def main():
     ap.add_argument("--cloud", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--rounds", type=int, default=30)
+    ap.add_argument("--kill-set-up", action="store_true")
     ap.add_argument("--kill-rounds", action="store_true")
+    ap.add_argument("--set-up", help="the folder a --kill-set-up run left")
     ap.add_argument("--first-round", type=int, default=1)
     ap.add_argument("--seed", type=int, default=int(time.time()))
     args = ap.parse_args()
+    if args.kill_rounds and not args.set_up:
+        ap.error("--kill-rounds needs --set-up")
     rng = random.Random(args.seed)
     print("seed", args.seed, flush=True)
     shutil.rmtree(args.work, ignore_errors=True)
@@ -273,21 +291,33 @@ def main():
     photo = os.path.join(args.work, "receipt.png")
     write_png(photo)
 
-    cloud = LocalCloud(args.cloud, os.path.join(args.work, "cloud"))
     if args.kill_rounds:
+        # The cloud and both homes as the set-up left them, each part on a
+        # copy of its own.
+        for folder in ("cloud", "A", "B"):
+            shutil.copytree(os.path.join(args.set_up, folder), os.path.join(args.work, folder), symlinks=True)
+    cloud = LocalCloud(args.cloud, os.path.join(args.work, "cloud"))
+    if args.kill_rounds or args.kill_set_up:
         a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A", device=SMALL_KOREAN_DEVICE)
     else:
         a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A")
     b = Home(args.mirabook, os.path.join(args.work, "B"), cloud, "B")
     try:
+        if args.kill_rounds:
+            agree(a, b, "the set-up's books")
+            a.start()
+            b.start()
+            kill_rounds(a, b, cloud, args.rounds, rng, args.first_round)
+            return
         a.start()
         sign_up(a, cloud)
-        if args.kill_rounds:
+        if args.kill_set_up:
             b.start()
             sign_in(b)
             sync(b)
             agree(a, b, "after B's first sync")
-            kill_rounds(a, b, cloud, args.rounds, rng, args.first_round)
+            a.quit()
+            b.quit()
             return
         add_income(a, "5 0 0 0", "salary", memo="first memo")
         add_expense(a, "1 2 0 0 0", "lunch", account="신용카드", instalment=3)

@@ -104,6 +104,11 @@ int ConsoleProgram::endOfInput() {
     return waitForTheEnd();
 }
 
+int ConsoleProgram::terminate() {
+    if (pid_ <= 0 || ::kill(pid_, SIGTERM) != 0) return -1;
+    return waitForTheEnd();
+}
+
 int ConsoleProgram::finish(bool stepped, bool plainEnd) {
     const int status = plainEnd ? endOfInput() : quit();
     if (stepped) return status;

@@ -48,6 +48,9 @@ class ConsoleProgram {
     int quit();
     // Closes its input (the end of the script) and waits for the end.
     int endOfInput();
+    // Sends a termination signal (as `kill` does) and waits for the end;
+    // the exit status.
+    int terminate();
     // Ends the run after steps: quits (or, with `plainEnd`, closes the
     // input). The exit status, or -1 when the steps did not go through
     // (`stepped` false), printed() then ending with the last screen seen.

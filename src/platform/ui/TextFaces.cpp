@@ -148,6 +148,56 @@ void setUp(Measuring& m, std::string_view text, const Font& font) {
 
 }  // namespace
 
+namespace {
+
+// Where the character starting at byte `at` ends.
+size_t characterEnd(std::string_view text, size_t at) {
+    UChar32 c = 0;
+    int32_t next = static_cast<int32_t>(at);
+    U8_NEXT(text.data(), next, static_cast<int32_t>(text.size()), c);
+    return static_cast<size_t>(next);
+}
+
+// The logical width (pango units) of each cluster pango shaped from one
+// character alone, a cursor position on either side, by that character's
+// first byte; -1 elsewhere. One walk over the layout: asking pango per
+// character costs the length of the run each time, which a long text
+// cannot afford.
+std::vector<int> singleCharacterClusters(PangoLayout* layout, std::string_view text) {
+    std::vector<int> clusterAt(text.size() + 1, -1);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        if (!pango_layout_iter_get_run_readonly(iter)) continue;  // a line's end
+        PangoRectangle logical;
+        pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
+        const int index = pango_layout_iter_get_index(iter);
+        if (index >= 0 && static_cast<size_t>(index) < text.size())
+            clusterAt[static_cast<size_t>(index)] = std::abs(logical.width);
+    } while (pango_layout_iter_next_cluster(iter));
+    pango_layout_iter_free(iter);
+    // Pango gives a box from one cursor position to the next.
+    int attrCount = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
+    std::vector<bool> cursorAt(text.size() + 1, false);
+    int character = 0;
+    for (size_t at = 0; at <= text.size() && character < attrCount; ++character) {
+        cursorAt[at] = attrs[character].is_cursor_position;
+        if (at == text.size()) break;
+        at = characterEnd(text, at);
+    }
+    std::vector<int> single(text.size(), -1);
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (clusterAt[at] < 0 || !cursorAt[at]) continue;
+        // The next character starts the next cluster, or the text ends.
+        const size_t end = characterEnd(text, at);
+        if (end >= text.size() || (clusterAt[end] >= 0 && cursorAt[end]))
+            single[at] = clusterAt[at];
+    }
+    return single;
+}
+
+}  // namespace
+
 std::vector<double> measuredAdvances(std::string_view text, const std::vector<size_t>& starts,
                                      const Font& font) {
     if (text.empty() || starts.empty()) return std::vector<double>(starts.size(), 0);
@@ -157,11 +207,20 @@ std::vector<double> measuredAdvances(std::string_view text, const std::vector<si
     if (auto it = m.advances.find(key); it != m.advances.end() && it->second.size() == starts.size())
         return it->second;
     setUp(m, text, font);
+    const std::vector<int> single = singleCharacterClusters(m.layout, text);
     std::vector<double> out;
     out.reserve(starts.size());
-    // Each character's logical box on the shaped line; its width is the
-    // advance the drawing gives it, whichever way the line runs.
     for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        // One character that is a cluster of its own: the cluster's advance
+        // (no neighbour shares its box unless both are empty).
+        if (starts[i] < text.size() && single[starts[i]] >= 0 &&
+            characterEnd(text, starts[i]) == end) {
+            out.push_back(single[starts[i]] / static_cast<double>(PANGO_SCALE));
+            continue;
+        }
+        // Each character's logical box on the shaped line; its width is the
+        // advance the drawing gives it, whichever way the line runs.
         PangoRectangle pos;
         pango_layout_index_to_pos(m.layout, static_cast<int>(starts[i]), &pos);
         double w = std::abs(pos.width) / static_cast<double>(PANGO_SCALE);

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +18,7 @@
 #include "online/CurrencyRateClient.h"
 #include "online/NetworkUtil.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/URLSession.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -87,11 +86,14 @@ class AccountTest : public mbtest::AppDriver {
     // ---- acting as a person
     void type(const std::string& text) { command("type " + text); }
     // Lets the fake's answers arrive and what they start finish: the clock
-    // moves in small steps while the server's replies come in.
+    // moves in small steps, and after each every exchange it started has
+    // answered.
     void settle(double seconds = 1.5) {
         for (double t = 0; t < seconds; t += 0.05) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
             mbtest::pump(0.05);
+            ASSERT_TRUE(mbtest::runUntil(
+                [] { return net::URLSession::shared().unfinishedTasks() == 0; }, 20))
+                << "an exchange never answered";
         }
     }
     // Runs the loop until `done` holds (false after a few seconds).

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <csignal>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +41,14 @@ ProgramRun runMirabook(const std::string& args, const std::string& before = "") 
 
 std::string quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
+}
+
+// Takes the program through its launch (a command answered) and into a
+// minute's wait.
+void startWaiting(mbtest::ConsoleProgram& program) {
+    ASSERT_TRUE(program.run("")) << program.printedEnd();
+    ASSERT_TRUE(program.send("wait 60\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 class ConsoleProgramTest : public ::testing::Test {
@@ -239,17 +245,8 @@ TEST_F(ConsoleProgramTest, AnOpenedBackupOfTheOtherEditionBecomesTheBook) {
 }
 
 TEST_F(ConsoleProgramTest, HandOverIsServedDuringAWait) {
-    const std::string first = std::string("'") + MIRABOOK_BIN + "' --home " + quoted(home.path()) +
-                              " --script - > " + quoted(home.path() / "first.txt") + " 2>&1";
-    FILE* in = ::popen(first.c_str(), "w");
-    ASSERT_TRUE(in);
-    const auto socket = home.path() / "run/mirabook.sock";
-    for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::filesystem::exists(socket));
-    std::fputs("wait 6\n", in);
-    std::fflush(in);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mbtest::ConsoleProgram first(MIRABOOK_BIN, {"--home", home.path().string()});
+    ASSERT_NO_FATAL_FAILURE(startWaiting(first));
 
     // Answered while the first one waits, not after its wait.
     const auto start = std::chrono::steady_clock::now();
@@ -259,8 +256,7 @@ TEST_F(ConsoleProgramTest, HandOverIsServedDuringAWait) {
     EXPECT_EQ(second.status, 0) << second.out;
     EXPECT_LT(took, std::chrono::seconds(4));
 
-    std::fputs("quit\n", in);
-    EXPECT_EQ(WEXITSTATUS(::pclose(in)), 0);
+    EXPECT_EQ(first.terminate(), 0) << first.printedEnd();
 }
 
 TEST_F(ConsoleProgramTest, TranscriptMasksAHandedOverText) {
@@ -348,28 +344,11 @@ TEST_F(ConsoleProgramTest, PressOnARecordOpensTheBulkEditBar) {
 // A termination signal ends a waiting program as a quit does: status 0, the
 // widget's figures written, the store closed cleanly.
 TEST_F(ConsoleProgramTest, TerminationSignalLeavesCleanly) {
-    const auto pidFile = home.path() / "pid";
-    const std::string command = "sh -c 'echo $$ > " + pidFile.string() + "; exec \"" +
-                                MIRABOOK_BIN + "\" --home \"" + home.path().string() +
-                                "\" --script - > /dev/null 2>&1'";
-    FILE* in = ::popen(command.c_str(), "w");
-    ASSERT_TRUE(in);
-    const auto socket = home.path() / "run/mirabook.sock";
-    for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::filesystem::exists(socket));
-    std::fputs("wait 60\n", in);
-    std::fflush(in);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    pid_t pid = 0;
-    std::ifstream(pidFile) >> pid;
-    ASSERT_GT(pid, 0);
+    mbtest::ConsoleProgram program(MIRABOOK_BIN, {"--home", home.path().string()});
+    ASSERT_NO_FATAL_FAILURE(startWaiting(program));
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    const int raw = ::pclose(in);
+    EXPECT_EQ(program.terminate(), 0) << program.printedEnd();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
     EXPECT_FALSE(std::filesystem::exists(home.path() / "app/Documents/.quenta.sqlite.open"));
     const std::string widget = glancepane(home.path());
     EXPECT_NE(widget.find("~"), std::string::npos) << widget;  // the period is shown
