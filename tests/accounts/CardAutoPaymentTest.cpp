@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "AccountsFixture.h"
 #include "accounts/AccountBalanceRepository.h"
 #include "accounts/CardAutoPayment.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/StoreCodes.h"
 #include "support/ErrorLogCheck.h"
@@ -215,12 +214,8 @@ TEST_F(AutoPaymentTest, AFailedSaveLeavesNothingAndIsTriedAgainAtTheNextStart) {
 TEST_F(AutoPaymentTest, APaymentIsOneCommitAndAFaultAnywhereInItLeavesTheBookAsItWas) {
     mbtest::ExpectedErrorLog provoked("BaseRepository", "funcAutoPayment failed");
     mbtest::ExpectedErrorLog alsoProvoked("store");
-    std::ifstream in(storePath, std::ios::binary);
-    const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto fileBytes = [&] {
-        std::ifstream now(storePath, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(now), std::istreambuf_iterator<char>()};
-    };
+    auto fileBytes = [&] { return fnd::FileUtil::readAll(storePath).value_or(""); };
+    const std::string stored = fileBytes();
     long n = 1;
     for (;; ++n) {
         SCOPED_TRACE("write " + std::to_string(n) + " fails");

@@ -13,6 +13,7 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
 #include "foundation/SignInTestKit.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "storage/CategoryMO.h"
@@ -322,11 +323,7 @@ TEST_F(EntryPhotosTest, AMissingFileOfASignedInUserIsFetchedFromTheCloud) {
     auto record = liveRecords().front();
     const std::string name = livePhotos(*record).front()->fileName();
     const auto local = PathUtil::photoFolder() / name;
-    std::string bytes;
-    {
-        std::ifstream in(local, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string bytes = fnd::FileUtil::readAll(local).value_or("");
     std::filesystem::remove(local);
     ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
     const auto cloud = PathUtil::cloudPhotoDirectoryPath();

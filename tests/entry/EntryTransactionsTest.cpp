@@ -3,12 +3,11 @@
 // deletion), a favourite, a pasted card message, and the records a
 // recurring rule brings due.
 
-#include <fstream>
-#include <iterator>
 
 #include "EntryTestKit.h"
 #include "entry/EntryPlans.h"
 #include "foundation/DelegateSettings.h"
+#include "platform/foundation/FileUtil.h"
 #include "support/ErrorLogCheck.h"
 #include "platform/foundation/Pasteboard.h"
 #include "records/InOutRootViewController.h"
@@ -164,10 +163,7 @@ TEST_F(EntryTransactionsTest, AWriteFaultAnywhereInTheSaveKeepsTheFormAndTheBook
     keys("6 0 OK");
 
     const auto file = StoreStack::shared()->dbFilePath();
-    auto bytes = [&] {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    auto bytes = [&] { return fnd::FileUtil::readAll(file).value_or(""); };
     const std::string stored = bytes();
     long n = 1;
     for (;; ++n) {

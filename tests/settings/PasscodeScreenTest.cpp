@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "SettingsTestKit.h"
 #include "screenkit/controls/HNumberPad.h"
 #include "platform/foundation/DataHome.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Keychain.h"
 #include "support/ErrorLogCheck.h"
 #include "platform/foundation/Log.h"
@@ -23,8 +23,7 @@ namespace {
 namespace Mode = mb::settings::PasswordViewType;
 
 std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return fnd::FileUtil::readAll(path).value_or("");
 }
 
 class PasscodeTest : public SettingsTest {

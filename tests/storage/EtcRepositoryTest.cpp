@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "StorageFixture.h"
 #include "foundation/Config.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -275,8 +274,7 @@ TEST_F(EtcRepositoryTest, SyncRequestingSaveTakesTheChangeBackWhenTheSyncFails) 
 TEST_F(EtcRepositoryTest, PasscodeIsKeptOnlyAsASaltedHashInTheKeychain) {
     ASSERT_TRUE(repo.updatePassword(fnd::Secret("4827")));
     const auto item = fnd::Keychain::itemPath("appPasscode", "hash");
-    std::ifstream in(item, std::ios::binary);
-    const std::string kept((std::istreambuf_iterator<char>(in)), {});
+    const std::string kept = fnd::FileUtil::readAll(item).value_or("");
     EXPECT_NE(kept.find("pbkdf2-sha256$"), std::string::npos);
     EXPECT_EQ(kept.find("4827"), std::string::npos);
     // The store file itself holds no trace of it.

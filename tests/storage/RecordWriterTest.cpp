@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "RecordBookTest.h"
+#include "platform/foundation/FileUtil.h"
 #include "storage/TransferLegs.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/RecordWriter.h"
@@ -69,8 +68,7 @@ class RecordWriterTest : public WithFaultyVfs, public RecordBookTest {
     }
 
     std::string fileBytes() {
-        std::ifstream in(storePath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return fnd::FileUtil::readAll(storePath).value_or("");
     }
 
     // The rows of a transfer (its legs and fee record) as text.

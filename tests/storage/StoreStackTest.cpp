@@ -3,9 +3,9 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "StorageFixture.h"
+#include "platform/foundation/FileUtil.h"
 #include "storage/BaseRepository.h"
 #include "storage/CategoryMO.h"
 #include "storage/InOutCome.h"
@@ -53,8 +53,7 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
 }
 
 std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fnd::FileUtil::readAll(file).value_or("");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/foundation/FileUtil.h"
 
 namespace mbtest {
 
@@ -39,9 +39,9 @@ std::optional<std::string> inflateRaw(const char* data, std::size_t size, std::s
 }  // namespace
 
 std::optional<std::string> zipEntry(const std::filesystem::path& archive, const std::string& name) {
-    std::ifstream in(archive, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> bytes = fnd::FileUtil::readAll(archive);
+    if (!bytes) return std::nullopt;
+    const std::string& b = *bytes;
     // The end-of-central-directory record, searched from the end.
     if (b.size() < 22) return std::nullopt;
     std::size_t eocd = b.size() - 22;

@@ -187,6 +187,7 @@ class LogOutAllTest : public PasswordTest, public ::testing::WithParamInterface<
 TEST_P(LogOutAllTest, AfterAChangeTheOtherDevicesAreSignedOutOnlyOnYes) {
     addUser();
     signIn();
+    ASSERT_TRUE(CurrentUser::accessToken());
     const std::string oldToken = CurrentUser::accessToken()->reveal();
     auto pw = openChange();
     ASSERT_TRUE(pw);

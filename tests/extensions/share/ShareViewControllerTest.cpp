@@ -10,6 +10,7 @@
 #include "extensions/share/ShareViewController.h"
 #include "foundation/Config.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/ErrorLogCheck.h"
 #include "support/AppGroupTest.h"
@@ -40,8 +41,7 @@ class ShareTest : public mbtest::AppGroupTest {
         return path;
     }
     static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return fnd::FileUtil::readAll(path).value_or("");
     }
 };
 

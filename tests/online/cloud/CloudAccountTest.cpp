@@ -265,6 +265,7 @@ TEST_F(CloudAccountTest, ProfileCallsReachTheServer) {
         EXPECT_FALSE(outcome.error) << outcome.error->domain;
         const auto* sent = lastRequest(step.path);
         ASSERT_TRUE(sent);
+        ASSERT_TRUE(CurrentUser::accessToken());
         if (step.body.is_null())
             EXPECT_TRUE(sent->body.empty());
         else

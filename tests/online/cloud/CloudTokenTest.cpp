@@ -101,6 +101,7 @@ TEST_F(CloudTokenTest, OfflineRunsFailAtOnceAndSendNothing) {
 TEST_F(CloudTokenTest, ARejectedTokenIsRefreshedOnceAndTheRequestReplayed) {
     addUser();
     signIn();
+    ASSERT_TRUE(CurrentUser::accessToken());
     const std::string before = CurrentUser::accessToken()->reveal();
     cloud.expireAccessTokens();  // the server no longer takes it; the device cannot know
     Outcome outcome;
@@ -111,6 +112,7 @@ TEST_F(CloudTokenTest, ARejectedTokenIsRefreshedOnceAndTheRequestReplayed) {
     EXPECT_EQ((*outcome.reply)["user"]["id"], "u1");
     EXPECT_EQ(paths(), (std::vector<std::string>{"GET /api/user", "POST /api/auth/token/refresh",
                                                  "GET /api/user"}));
+    ASSERT_TRUE(CurrentUser::accessToken());
     EXPECT_NE(CurrentUser::accessToken()->reveal(), before);
     EXPECT_EQ(cloud.server().requests()[2].header("authorization"),
               "Bearer " + CurrentUser::accessToken()->reveal());
@@ -251,6 +253,8 @@ TEST_F(CloudTokenTest, LogEntriesOfSignInAndRefreshHoldNoSecrets) {
     bool refreshed = false;
     CloudCore::sharedCloudCore().updateToken([&](std::optional<net::Error>) { refreshed = true; });
     ASSERT_TRUE(waitFor(refreshed));
+    ASSERT_TRUE(CurrentUser::accessToken());
+    ASSERT_TRUE(CurrentUser::refreshToken());
     const std::string log = cloudLogText();
     EXPECT_NE(log.find("request url : /api/auth/login POST"), std::string::npos) << log;
     EXPECT_NE(log.find("/api/auth/token/refresh"), std::string::npos) << log;

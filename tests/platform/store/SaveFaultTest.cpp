@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "TestModel.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "support/FaultyVfs.h"
 
@@ -45,8 +45,7 @@ class SaveFaultTest : public ::testing::Test {
             }
             ASSERT_TRUE(ctx.save());
         }
-        std::ifstream in(path, std::ios::binary);
-        original.assign(std::istreambuf_iterator<char>(in), {});
+        original = fnd::FileUtil::readAll(path).value_or("");
         ASSERT_FALSE(original.empty());
     }
 

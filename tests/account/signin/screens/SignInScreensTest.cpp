@@ -379,6 +379,7 @@ TEST_F(SignInTest, TheVerificationSendsAgainAndCanSignOut) {
     fill(text("sign_email_nickname_big_title"), "vee");
     tap(text("next_text"));
     ASSERT_TRUE(until([&] { return top<VerifiedEmailViewController>() != nullptr; }));
+    ASSERT_TRUE(CurrentUser::userId());
     const std::string id = *CurrentUser::userId();
     EXPECT_EQ(cloud.verificationMails(), std::vector<std::string>{id});
     tap(text("sign_up_email_resend_verify").substr(3, text("sign_up_email_resend_verify").size() - 7));
