@@ -17,6 +17,7 @@
 #include "storage/Etc.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
+#include "storage/QuentaModel.h"
 #include "storage/StoreStack.h"
 
 namespace fs = std::filesystem;
@@ -118,35 +119,51 @@ bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared,
 }
 
 bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead& read) {
-    StoreStack* book = StoreStack::shared();
-    bool ok = false;
-    if (read.failure == AndroidDBUtil::Failure::Stopped) {
-        fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
-    } else if (read.failure != AndroidDBUtil::Failure::None) {
-        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
-    } else if (book) {
-        appType_ = kAndroid;
-        {
-            StoreStack building([candidate] { return candidate; });
-            if (building.managedObjectContext()) {
-                BuildingStack shared(building, *book);
-                ok = migrateAndroid(read.version);
-            }
-        }
-        appType_.clear();
-        if (ok) {
-            if (auto r = book->moveStoreIntoPlace(candidate); !r) {
-                fnd::Log::error(kEasyInitDataMakeAndroidTag,
-                                "the imported book was refused: " + r.error().message);
-                ok = false;
-            }
-        }
-        CommonData::ReloadTheData();
-        // Nothing read from the store that was built outlives it.
-        readDataVersion();
+    bool ok = migrateBuilt(candidate, read);
+    if (ok) {
+        auto checked = StoreStack::checkBuiltStore(candidate, *QuentaModel::shared());
+        ok = checked && moveBuilt(*checked);
     }
     AndroidToMyDB::removeCandidate(candidate);
     return ok;
+}
+
+bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead& read) {
+    StoreStack* book = StoreStack::shared();
+    if (read.failure == AndroidDBUtil::Failure::Stopped) {
+        fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
+        return false;
+    }
+    if (read.failure != AndroidDBUtil::Failure::None) {
+        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
+        return false;
+    }
+    if (!book) return false;
+    bool ok = false;
+    appType_ = kAndroid;
+    {
+        StoreStack building([candidate] { return candidate; });
+        if (building.managedObjectContext()) {
+            BuildingStack shared(building, *book);
+            ok = migrateAndroid(read.version);
+        }
+    }
+    appType_.clear();
+    // Nothing read from the store that was built outlives it: the cache and
+    // the version are the book's again.
+    CommonData::ReloadTheData();
+    readDataVersion();
+    return ok;
+}
+
+bool EasyInitDataMake::moveBuilt(const CheckedStore& checked) {
+    StoreStack* book = StoreStack::shared();
+    if (!book) return false;
+    const auto r = book->moveStoreIntoPlace(checked);
+    if (!r) fnd::Log::error(kEasyInitDataMakeAndroidTag, "the imported book was refused: " + r.error().message);
+    CommonData::ReloadTheData();
+    readDataVersion();
+    return static_cast<bool>(r);
 }
 
 bool EasyInitDataMake::migrateAndroid(int s) {
