@@ -37,15 +37,17 @@ mkfifo "$work/out"
 perl -MTime::HiRes=time -ne 'BEGIN { $| = 1 } printf("%.3f %s", time(), $_) if /^== /' \
   < "$work/out" > "$work/beats.txt" &
 stamps=$!
-"$bin" --home "$work/home" --open "file://$work/handed.sqlite" --script "$work/script.txt" \
-  > "$work/out" 2> /dev/null &
+MIRABOOK_LOG=debug "$bin" --home "$work/home" --open "file://$work/handed.sqlite" --script "$work/script.txt" \
+  > "$work/out" 2> "$work/log.txt" &
 program=$!
 until [ "$(records_in)" = "$records" ]; do sleep 1; done
 sleep 3
 kill -TERM "$program"
 wait "$program" || true
 wait "$stamps" || true
-# From "tap Yes" on: the longest gap and the median one.
+grep -h "of the import took" "$work/log.txt" || true
+# From "tap Yes" on: the three longest gaps and the median one.
 awk '/== tap Yes/ { on = 1 } on && /== wait/ { if (last) print $1 - last; last = $1 }' "$work/beats.txt" |
   sort -n | awk -v n="$records" '{ g[NR] = $1 } END {
-    printf "%d records: %d beats, longest gap %.3f s, median gap %.3f s\n", n, NR, g[NR], g[int((NR + 1) / 2)] }'
+    printf "%d records: %d beats, longest gaps %.3f %.3f %.3f s, median gap %.3f s\n",
+      n, NR, g[NR], g[NR - 1], g[NR - 2], g[int((NR + 1) / 2)] }'

@@ -1,5 +1,6 @@
 // Import of a backup of the other edition of the book in place of the book.
 
+#include <chrono>
 #include <filesystem>
 
 #include "interchange/AndroidDBUtil.h"
@@ -71,6 +72,10 @@ class BuildingStack {
     return true;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 AndroidRead EasyInitDataMake::readAndroid(const fs::path& candidate, const std::string& path,
@@ -139,6 +144,7 @@ bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead
         return false;
     }
     if (!book) return false;
+    const auto started = std::chrono::steady_clock::now();
     bool ok = false;
     appType_ = kAndroid;
     {
@@ -153,16 +159,21 @@ bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead
     // the version are the book's again.
     CommonData::ReloadTheData();
     readDataVersion();
+    fnd::Log::debug(kEasyInitDataMakeAndroidTag, fnd::format("the migrations of the import took %f s", secondsSince(started)));
     return ok;
 }
 
 bool EasyInitDataMake::moveBuilt(const CheckedStore& checked) {
     StoreStack* book = StoreStack::shared();
     if (!book) return false;
+    const auto started = std::chrono::steady_clock::now();
     const auto r = book->moveStoreIntoPlace(checked);
     if (!r) fnd::Log::error(kEasyInitDataMakeAndroidTag, "the imported book was refused: " + r.error().message);
+    const double moved = secondsSince(started);
     CommonData::ReloadTheData();
     readDataVersion();
+    fnd::Log::debug(kEasyInitDataMakeAndroidTag, fnd::format("the move of the import took %f s, the reload after it %f s",
+                                                             moved, secondsSince(started) - moved));
     return static_cast<bool>(r);
 }
 

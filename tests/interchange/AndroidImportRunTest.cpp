@@ -213,6 +213,15 @@ class AndroidImportScreenTest : public AndroidImportRunTest {
         EasyInitDataMake::shared().restoreExternalFile(file.string());
         ASSERT_TRUE(mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); }));
     }
+    // After a Cancel of "handed.db": told so, nothing of it left, the book
+    // byte for byte `before`, the program started on it.
+    void expectStoppedWithTheBookAsItWas(const std::string& before) {
+        EXPECT_EQ(shell.asked.back(), xml("android_import_stopped"));
+        EXPECT_TRUE(book() == before);
+        EXPECT_FALSE(candidateLeft());
+        EXPECT_FALSE(workingCopyLeft("handed.db"));
+        EXPECT_EQ(shell.calls.back(), "startApp");
+    }
     std::string progressText(std::int64_t read, std::int64_t total) {
         return fnd::format(xml("android_import_progress"), std::to_string(read), std::to_string(total));
     }
@@ -238,11 +247,7 @@ TEST_F(AndroidImportScreenTest, CancelLeavesTheBookByteForByteAndSaysSo) {
     const std::string before = book();
     shell.cancelsAtProgress = 0;
     handOver(outside(largeBook(), "handed.db"));
-    EXPECT_EQ(shell.asked.back(), xml("android_import_stopped"));
-    EXPECT_TRUE(book() == before);
-    EXPECT_FALSE(candidateLeft());
-    EXPECT_FALSE(workingCopyLeft("handed.db"));
-    EXPECT_EQ(shell.calls.back(), "startApp");
+    expectStoppedWithTheBookAsItWas(before);
 }
 
 // Cancel on the check's step, the last before the swap, still leaves the
@@ -253,11 +258,7 @@ TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsCheckedLeavesTheBookByteFo
     handOver(outside(largeBook(), "handed.db"));
     ASSERT_EQ(shell.progress.size(), 6u);
     EXPECT_EQ(shell.progress.back(), xml("android_import_finishing"));
-    EXPECT_EQ(shell.asked.back(), xml("android_import_stopped"));
-    EXPECT_TRUE(book() == before);
-    EXPECT_FALSE(candidateLeft());
-    EXPECT_FALSE(workingCopyLeft("handed.db"));
-    EXPECT_EQ(shell.calls.back(), "startApp");
+    expectStoppedWithTheBookAsItWas(before);
 }
 
 // While the imported book is checked the main loop goes on: work it is
@@ -313,6 +314,61 @@ TEST_F(AndroidImportScreenTest, AnImportThatFailsItsCheckLeavesTheBook) {
     EXPECT_FALSE(candidateLeft());
     EXPECT_FALSE(fs::exists(AndroidToMyDB::candidatePath(PathUtil::dbFilePath()).string() + "-journal"));
     EXPECT_EQ(spoiling.calls.back(), "startApp");
+}
+
+// A write that fails in the migrations of a handed-over file, its first to
+// its last, fails the import with the message of a store not written and
+// leaves the book byte for byte.
+TEST_F(AndroidImportScreenTest, AFailingWriteInTheMigrationsFailsTheImportAndLeavesTheBook) {
+    std::optional<mbtest::FaultyVfs> vfs;
+    vfs.emplace();
+    // The writes made up to the read's end and up to the check's start.
+    struct Counting : mbtest::DataInitialisationShellStandIn {
+        mbtest::FaultyVfs* vfs = nullptr;
+        long readEnd = 0;
+        long checkStart = 0;
+        void showLoading() override {
+            DataInitialisationShellStandIn::showLoading();
+            readEnd = vfs->writes();
+        }
+        void showProgress(const std::string& text, std::function<void()> cancel) override {
+            DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+            if (text == xml("android_import_finishing")) checkStart = vfs->writes();
+        }
+    } counting;
+    counting.answer = 1;
+    counting.vfs = &*vfs;
+    const fs::path file = outside(largeBook(), "handed.db");
+    // Counted on a book that is already such an import, as in the rounds.
+    handOver(file);
+    vfs->failWrite(0);
+    handOver(file);
+    const long readEnd = counting.readEnd;
+    const long checkStart = counting.checkStart;
+    ASSERT_EQ(counting.calls.back(), "closing");
+    ASSERT_LT(readEnd + 2, checkStart);
+    for (const long n : {readEnd + 1, (readEnd + checkStart) / 2, checkStart}) {
+        SCOPED_TRACE(n);
+        const std::string before = book();
+        vfs->failWrite(n);
+        {
+            mbtest::ExpectedErrorLog store("store");
+            mbtest::ExpectedErrorLog maker("EasyInitDataMake");
+            mbtest::ExpectedErrorLog migration("MigrationTransaction");
+            mbtest::ExpectedErrorLog stackLog("StoreStack");
+            mbtest::ExpectedErrorLog repository("BaseRepository");
+            handOver(file);
+        }
+        EXPECT_EQ(vfs->failures(), 1);
+        EXPECT_EQ(counting.asked.back(), xml("android_import_not_written"));
+        EXPECT_EQ(counting.calls.back(), "startApp");
+        EXPECT_TRUE(book() == before);
+        EXPECT_FALSE(candidateLeft());
+    }
+    vfs->heal();
+    // The book's connections were opened through it.
+    stack.closeWithoutSaving();
+    vfs.reset();
 }
 
 // A second file handed over while one is read is not taken: the read goes
