@@ -40,12 +40,26 @@ stamps=$!
 MIRABOOK_LOG=debug "$bin" --home "$work/home" --open "file://$work/handed.sqlite" --script "$work/script.txt" \
   > "$work/out" 2> "$work/log.txt" &
 program=$!
-until [ "$(records_in)" = "$records" ]; do sleep 1; done
+# When the store being built is there without a program's open marker (after
+# the read: the check), for placing the gaps.
+candidate="$work/home/app/Documents/quenta.sqlite.import"
+marker="$work/home/app/Documents/.quenta.sqlite.import.open"
+state=""
+until [ "$(records_in)" = "$records" ]; do
+  now="$([ -e "$candidate" ] && echo built || echo none)/$([ -e "$marker" ] && echo open || echo closed)"
+  [ "$now" != "$state" ] && perl -MTime::HiRes=time -e 'printf("%.3f %s\n", time(), $ARGV[0])' "$now" >> "$work/states.txt"
+  state="$now"
+  sleep 0.1
+done
 sleep 3
 kill -TERM "$program"
 wait "$program" || true
 wait "$stamps" || true
 grep -h "of the import took" "$work/log.txt" || true
+# The gaps over 0.2 s and the store's states, in seconds from "tap Yes".
+awk '/== tap Yes/ { t0 = $1 } t0 && /== wait/ { if (last && $1 - last > 0.2) printf "gap %.3f s ending at %.3f\n", $1 - last, $1 - t0; last = $1 }' "$work/beats.txt"
+t0=$(awk '/== tap Yes/ { print $1; exit }' "$work/beats.txt")
+awk -v t0="$t0" '{ printf "store %s from %.3f\n", $2, $1 - t0 }' "$work/states.txt"
 # From "tap Yes" on: the three longest gaps and the median one.
 awk '/== tap Yes/ { on = 1 } on && /== wait/ { if (last) print $1 - last; last = $1 }' "$work/beats.txt" |
   sort -n | awk -v n="$records" '{ g[NR] = $1 } END {
