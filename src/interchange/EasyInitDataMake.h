@@ -10,6 +10,7 @@
 #include "interchange/AndroidDBUtil.h"
 #include "platform/store/UntrustedFile.h"
 
+class CheckedStore;
 class Etc;
 struct AndroidRead;
 struct AndroidImportRun;
@@ -154,15 +155,29 @@ class EasyInitDataMake {
     // The read into a new store at `candidate`, on any one thread.
     static AndroidRead readAndroid(const std::filesystem::path& candidate, const std::string& path,
                                    const store::ReadLimits& limits, AndroidDBUtil::Progress progress);
-    // On the main loop: the migrations of what was read and the swap into
-    // the book's place; the candidate is gone afterwards in every case.
+    // On this thread: the migrations of what was read, the check and the
+    // swap into the book's place; the candidate is gone afterwards in every
+    // case.
     bool placeAndroid(const std::filesystem::path& candidate, const AndroidRead& read);
+    // The migrations of what was read, on the store built at `candidate`
+    // (on the main loop: they work through the shared stack and cache,
+    // which are the book's again afterwards).
+    bool migrateBuilt(const std::filesystem::path& candidate, const AndroidRead& read);
+    // The swap of the checked store into the book's place, on the main loop.
+    bool moveBuilt(const CheckedStore& checked);
     bool migrateAndroid(int fileVersion);
     // The restore of a handed-over file of the other edition: read on a
     // worker behind the progress overlay, then placed on the main loop.
     void importAndroid(const AndroidDBUtil::Prepared& prepared);
     void showAndroidProgress(std::int64_t read, std::int64_t total);
     void androidImportEnded(const AndroidRead& read);
+    // The check of the migrated store on a worker behind the end step's
+    // overlay (Cancel still leaves the book), then the swap.
+    void checkAndroidImport();
+    void androidImportChecked(store::Result<CheckedStore> checked);
+    // Ends the run that is on its way: the candidate goes and the person is
+    // told `message`.
+    void androidImportFailed(const std::string& message);
     void restoreFailedWith(const std::string& message);
     bool isAndroidData();
     void assetFlagRepair();

@@ -1,5 +1,6 @@
 // Import of a backup of the other edition of the book in place of the book.
 
+#include <chrono>
 #include <filesystem>
 
 #include "interchange/AndroidDBUtil.h"
@@ -17,6 +18,7 @@
 #include "storage/Etc.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
+#include "storage/QuentaModel.h"
 #include "storage/StoreStack.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,10 @@ class BuildingStack {
     return true;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 AndroidRead EasyInitDataMake::readAndroid(const fs::path& candidate, const std::string& path,
@@ -118,35 +124,57 @@ bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared,
 }
 
 bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead& read) {
-    StoreStack* book = StoreStack::shared();
-    bool ok = false;
-    if (read.failure == AndroidDBUtil::Failure::Stopped) {
-        fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
-    } else if (read.failure != AndroidDBUtil::Failure::None) {
-        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
-    } else if (book) {
-        appType_ = kAndroid;
-        {
-            StoreStack building([candidate] { return candidate; });
-            if (building.managedObjectContext()) {
-                BuildingStack shared(building, *book);
-                ok = migrateAndroid(read.version);
-            }
-        }
-        appType_.clear();
-        if (ok) {
-            if (auto r = book->moveStoreIntoPlace(candidate); !r) {
-                fnd::Log::error(kEasyInitDataMakeAndroidTag,
-                                "the imported book was refused: " + r.error().message);
-                ok = false;
-            }
-        }
-        CommonData::ReloadTheData();
-        // Nothing read from the store that was built outlives it.
-        readDataVersion();
+    bool ok = migrateBuilt(candidate, read);
+    if (ok) {
+        auto checked = StoreStack::checkBuiltStore(candidate, *QuentaModel::shared());
+        ok = checked && moveBuilt(*checked);
     }
     AndroidToMyDB::removeCandidate(candidate);
     return ok;
+}
+
+bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead& read) {
+    StoreStack* book = StoreStack::shared();
+    if (read.failure == AndroidDBUtil::Failure::Stopped) {
+        fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
+        return false;
+    }
+    if (read.failure != AndroidDBUtil::Failure::None) {
+        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
+        return false;
+    }
+    if (!book) return false;
+    const auto started = std::chrono::steady_clock::now();
+    bool ok = false;
+    appType_ = kAndroid;
+    {
+        StoreStack building([candidate] { return candidate; });
+        if (building.managedObjectContext()) {
+            BuildingStack shared(building, *book);
+            ok = migrateAndroid(read.version);
+        }
+    }
+    appType_.clear();
+    // Nothing read from the store that was built outlives it: the cache and
+    // the version are the book's again.
+    CommonData::ReloadTheData();
+    readDataVersion();
+    fnd::Log::debug(kEasyInitDataMakeAndroidTag, fnd::format("the migrations of the import took %f s", secondsSince(started)));
+    return ok;
+}
+
+bool EasyInitDataMake::moveBuilt(const CheckedStore& checked) {
+    StoreStack* book = StoreStack::shared();
+    if (!book) return false;
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = book->moveStoreIntoPlace(checked);
+    if (!r) fnd::Log::error(kEasyInitDataMakeAndroidTag, "the imported book was refused: " + r.error().message);
+    const double moved = secondsSince(started);
+    CommonData::ReloadTheData();
+    readDataVersion();
+    fnd::Log::debug(kEasyInitDataMakeAndroidTag, fnd::format("the move of the import took %f s, the reload after it %f s",
+                                                             moved, secondsSince(started) - moved));
+    return static_cast<bool>(r);
 }
 
 bool EasyInitDataMake::migrateAndroid(int s) {

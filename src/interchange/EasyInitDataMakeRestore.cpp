@@ -20,6 +20,7 @@
 #include "platform/store/Connection.h"
 #include "storage/CommonData.h"
 #include "storage/EtcRepository.h"
+#include "storage/QuentaModel.h"
 #include "storage/StoreStack.h"
 
 namespace fs = std::filesystem;
@@ -243,26 +244,63 @@ void EasyInitDataMake::stopAndroidImport() {
 }
 
 void EasyInitDataMake::androidImportEnded(const AndroidRead& read) {
-    const std::filesystem::path candidate = androidRun_->candidate;
-    androidRun_.reset();
     if (read.failure != AndroidDBUtil::Failure::None) {
         if (read.failure != AndroidDBUtil::Failure::Stopped)
             fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was not imported: " + read.reason);
-        AndroidToMyDB::removeCandidate(candidate);
-        restoreFailedWith(failureText(read.failure, importLimits_));
+        androidImportFailed(failureText(read.failure, importLimits_));
         return;
     }
-    // The migrations and the swap take one turn: the overlay without Cancel
-    // is drawn first.
+    // The migrations take one turn: the overlay without Cancel is drawn first.
     DataInitialisationShell::current().showLoading();
-    fnd::RunLoop::main().after(0.1, [this, candidate, read] {
-        if (!placeAndroid(candidate, read)) {
-            restoreFailedWith(text("android_import_not_written"));
+    fnd::RunLoop::main().after(0.1, [this, read] {
+        if (!migrateBuilt(androidRun_->candidate, read)) {
+            androidImportFailed(text("android_import_not_written"));
             return;
         }
-        restoreCompleteAfter();
-        DataInitialisationShell::current().restoreCompletePopup();
+        checkAndroidImport();
     });
+}
+
+void EasyInitDataMake::checkAndroidImport() {
+    std::shared_ptr<AndroidImportRun> run = androidRun_;
+    DataInitialisationShell::current().showProgress(text("android_import_finishing"), [this, run] {
+        if (androidRun_ == run) stopAndroidImport();
+    });
+    // The check reads the whole store; it touches only that file, which no
+    // one else opens until it is moved.
+    fnd::WorkerPool::global().dispatch(
+        [candidate = run->candidate, model = QuentaModel::shared()] {
+            return StoreStack::checkBuiltStore(candidate, *model);
+        },
+        [this](store::Result<CheckedStore> checked) { androidImportChecked(std::move(checked)); });
+}
+
+void EasyInitDataMake::androidImportChecked(store::Result<CheckedStore> checked) {
+    if (androidRun_->stop) {
+        fnd::Log::info(kEasyInitDataMakeRestoreTag, "the import was stopped; the book stays");
+        androidImportFailed(text("android_import_stopped"));
+        return;
+    }
+    if (!checked) {
+        fnd::Log::error(kEasyInitDataMakeRestoreTag, "the imported book was refused: " + checked.error().message);
+        androidImportFailed(text("android_import_not_written"));
+        return;
+    }
+    // From here Cancel is too late: the swap begins.
+    if (!moveBuilt(*checked)) {
+        androidImportFailed(text("android_import_not_written"));
+        return;
+    }
+    AndroidToMyDB::removeCandidate(androidRun_->candidate);
+    androidRun_.reset();
+    restoreCompleteAfter();
+    DataInitialisationShell::current().restoreCompletePopup();
+}
+
+void EasyInitDataMake::androidImportFailed(const std::string& message) {
+    AndroidToMyDB::removeCandidate(androidRun_->candidate);
+    androidRun_.reset();
+    restoreFailedWith(message);
 }
 
 void EasyInitDataMake::restoreComplete() {

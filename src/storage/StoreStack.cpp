@@ -59,9 +59,12 @@ fs::path StoreStack::dbFilePath() const {
 }
 
 std::vector<std::string> StoreStack::modelTables() const {
+    return model_ ? modelTables(*model_) : store::StoreFile::coreTables();
+}
+
+std::vector<std::string> StoreStack::modelTables(const store::Model& model) {
     std::vector<std::string> tables = store::StoreFile::coreTables();
-    if (model_)
-        for (const auto& entity : model_->entities()) tables.push_back(entity->tableName());
+    for (const auto& entity : model.entities()) tables.push_back(entity->tableName());
     return tables;
 }
 
@@ -272,20 +275,40 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     return result;
 }
 
-store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
-    fs::path target = dbFilePath();
-    auto checked = store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables());
-    // Built by statements of its own, the new store's text indexes may lag its rows.
-    if (checked && model_) checked = store::TextIndex::dropStale(candidate, *model_);
+store::Result<CheckedStore> StoreStack::checkBuiltStore(const fs::path& candidate,
+                                                        const store::Model& model) {
+    auto checked = store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables(model));
+    // Built by statements of its own, the new store's text indexes may lag
+    // its rows; brought in step here, the reopen after the move finds them so.
+    if (checked) checked = store::TextIndex::dropStale(candidate, model);
+    if (checked) checked = store::TextIndex::bringAll(candidate, model);
+    if (checked) checked = store::StoreFile::flush(candidate);
     if (!checked) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + checked.error().message);
-        return checked;
+        return checked.error();
+    }
+    auto identity = CheckedStore::identityOf(candidate);
+    if (!identity) return fileError("the new store went away while it was checked");
+    return CheckedStore(candidate, *identity);
+}
+
+store::Result<void> StoreStack::moveStoreIntoPlace(const CheckedStore& checked) {
+    if (!checked.unchanged()) {
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: the new store changed after its check");
+        return fileError("the new store changed after its check");
     }
     tearDown();
-    store::Result<void> result = store::StoreFile::moveInto(target, candidate);
+    store::Result<void> result = store::StoreFile::moveInto(dbFilePath(), checked.path());
     fnd::Log::info(kStoreStackTag, result ? "isCopySuccess" : "isCopySuccess Fail");
     managedObjectContext();  // opens the raw connection first
     return result;
+}
+
+store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
+    if (!model_) return store::Error::make(store::Error::Kind::Model, "no model");
+    auto checked = checkBuiltStore(candidate, *model_);
+    if (!checked) return checked.error();
+    return moveStoreIntoPlace(*checked);
 }
 
 store::Result<void> StoreStack::newFileUploaded(const std::string& fileName) {

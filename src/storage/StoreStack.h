@@ -13,6 +13,7 @@
 #include "platform/store/Error.h"
 #include "platform/store/Model.h"
 #include "platform/store/Store.h"
+#include "storage/CheckedStore.h"
 #include "storage/RecordChangeLog.h"
 
 // The two ways into the active store file that the application delegate
@@ -85,10 +86,19 @@ class StoreStack {
     // changes and kept statements stay), and any other stack is rebuilt on
     // the old file. `candidate` is left where it is.
     store::Result<void> replaceStore(const std::filesystem::path& candidate);
-    // As replaceStore for a store this program built beside the active one
-    // (an import) once every write of it committed: it must open and have
-    // requiredTables() (StoreFile::validateBuilt), then it is renamed into
-    // place; gone on success.
+    // For a store this program built beside the active one (an import)
+    // once every write of it committed: it must open whole and have
+    // requiredTables() and nothing foreign (StoreFile::validateBuilt); its
+    // text indexes are made to agree with its rows and it is flushed, so
+    // that what is left for the move is the rename. Touches only the file,
+    // on any thread.
+    static store::Result<CheckedStore> checkBuiltStore(const std::filesystem::path& candidate,
+                                                       const store::Model& model);
+    // Renames a checked store into the active one's place, when its file is
+    // still the one checked; gone on success. The old store stays whole
+    // until then.
+    store::Result<void> moveStoreIntoPlace(const CheckedStore& checked);
+    // Both of the above on this thread.
     store::Result<void> moveStoreIntoPlace(const std::filesystem::path& candidate);
     // The PC manager's upload: `fileName` (from outside) must be one plain
     // file name in the store's folder. On success the uploaded file is
@@ -129,6 +139,7 @@ class StoreStack {
     // store (at start-up, restore and import), since the file's own SQL
     // would act on every later save.
     std::vector<std::string> modelTables() const;
+    static std::vector<std::string> modelTables(const store::Model& model);
     // A file beside the store that lies there while a program has the store
     // open; found at the next open, it tells of an unclean end (a kill, a
     // crash, a power cut), after which the file is checked before use.

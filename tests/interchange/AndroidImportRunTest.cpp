@@ -1,7 +1,9 @@
 // The other edition's import of a large file: its progress, a stop, failed
 // writes and files past the caps, each leaving the book as it was.
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "interchange/AndroidToMyDB.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/RunLoop.h"
 #include "support/AndroidBackup.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
@@ -190,7 +193,12 @@ TEST_F(AndroidImportRunTest, AUidTakenBeforeASaveIsKnownAfterIt) {
 // What the person sees of a handed-over file.
 class AndroidImportScreenTest : public AndroidImportRunTest {
   protected:
-    AndroidImportScreenTest() { shell.answer = 1; }
+    // With the program's texts, so that each step is told apart.
+    AndroidImportScreenTest() {
+        LocalizableXmlUtil::appLocalizableXmlFilePasing();
+        shell.answer = 1;
+    }
+    ~AndroidImportScreenTest() override { LocalizableXmlUtil::setTables({}, {}); }
     // Outside the data home, as a file another program hands over.
     fs::path outside(const AndroidBackup& backup, const std::string& name) {
         const fs::path file = home.path() / "outside" / name;
@@ -205,6 +213,15 @@ class AndroidImportScreenTest : public AndroidImportRunTest {
         EasyInitDataMake::shared().restoreExternalFile(file.string());
         ASSERT_TRUE(mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); }));
     }
+    // After a Cancel of "handed.db": told so, nothing of it left, the book
+    // byte for byte `before`, the program started on it.
+    void expectStoppedWithTheBookAsItWas(const std::string& before) {
+        EXPECT_EQ(shell.asked.back(), xml("android_import_stopped"));
+        EXPECT_TRUE(book() == before);
+        EXPECT_FALSE(candidateLeft());
+        EXPECT_FALSE(workingCopyLeft("handed.db"));
+        EXPECT_EQ(shell.calls.back(), "startApp");
+    }
     std::string progressText(std::int64_t read, std::int64_t total) {
         return fnd::format(xml("android_import_progress"), std::to_string(read), std::to_string(total));
     }
@@ -214,12 +231,13 @@ TEST_F(AndroidImportScreenTest, TheProgressReachesTheEndAndTheBookIsTheImport) {
     handOver(outside(largeBook(), "handed.db"));
     const std::int64_t total = kRecords + 4;
     // Shown before the read starts, then every report of the read in
-    // order, on the main loop.
+    // order, on the main loop, then the check of what was read.
     EXPECT_EQ(shell.progress, (std::vector<std::string>{
                                   progressText(0, total), progressText(0, total),
                                   progressText(1000, total), progressText(2000, total),
-                                  progressText(total, total)}));
+                                  progressText(total, total), xml("android_import_finishing")}));
     EXPECT_EQ(shell.calls.back(), "closing");
+    EXPECT_FALSE(candidateLeft());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
     EXPECT_EQ(dataVersion(), "2194");
     EXPECT_FALSE(workingCopyLeft("handed.db"));
@@ -229,11 +247,128 @@ TEST_F(AndroidImportScreenTest, CancelLeavesTheBookByteForByteAndSaysSo) {
     const std::string before = book();
     shell.cancelsAtProgress = 0;
     handOver(outside(largeBook(), "handed.db"));
-    EXPECT_EQ(shell.asked.back(), xml("android_import_stopped"));
+    expectStoppedWithTheBookAsItWas(before);
+}
+
+// Cancel on the check's step, the last before the swap, still leaves the
+// book byte for byte.
+TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsCheckedLeavesTheBookByteForByte) {
+    const std::string before = book();
+    shell.cancelsAtProgress = 5;  // the read's five, then the check's
+    handOver(outside(largeBook(), "handed.db"));
+    ASSERT_EQ(shell.progress.size(), 6u);
+    EXPECT_EQ(shell.progress.back(), xml("android_import_finishing"));
+    expectStoppedWithTheBookAsItWas(before);
+}
+
+// While the imported book is checked the main loop goes on: work it is
+// given after the check's step is shown runs before the swap, and finds
+// the book as it was.
+TEST_F(AndroidImportScreenTest, TheMainLoopTurnsWhileTheImportIsChecked) {
+    struct Watching : mbtest::DataInitialisationShellStandIn {
+        std::function<std::string()> book;
+        std::string seen;
+        void showProgress(const std::string& text, std::function<void()> cancel) override {
+            DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+            if (text != xml("android_import_finishing")) return;
+            fnd::RunLoop::main().async([this] {
+                calls.push_back("turned");
+                seen = book();
+            });
+        }
+    } watching;
+    watching.answer = 1;
+    watching.book = [this] { return book(); };
+    const std::string before = book();
+    handOver(outside(largeBook(), "handed.db"));
+    const auto at = [&](const char* call) {
+        return std::find(watching.calls.begin(), watching.calls.end(), call) - watching.calls.begin();
+    };
+    ASSERT_LT(at("turned"), static_cast<long>(watching.calls.size()));
+    EXPECT_LT(at("turned"), at("closing"));
+    EXPECT_TRUE(watching.seen == before);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+}
+
+// A store that fails its check fails the import with the message of a
+// store not written, and the book stays.
+TEST_F(AndroidImportScreenTest, AnImportThatFailsItsCheckLeavesTheBook) {
+    struct Spoiling : mbtest::DataInitialisationShellStandIn {
+        void showProgress(const std::string& text, std::function<void()> cancel) override {
+            DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+            if (text != xml("android_import_finishing")) return;
+            // A write of it that never finished.
+            const fs::path candidate = AndroidToMyDB::candidatePath(PathUtil::dbFilePath());
+            std::ofstream(candidate.string() + "-journal", std::ios::binary) << std::string(512, 'j');
+        }
+    } spoiling;
+    spoiling.answer = 1;
+    const std::string before = book();
+    {
+        mbtest::ExpectedErrorLog stackLog("StoreStack");
+        mbtest::ExpectedErrorLog maker("EasyInitDataMake");
+        handOver(outside(largeBook(), "handed.db"));
+    }
+    EXPECT_EQ(spoiling.asked.back(), xml("android_import_not_written"));
     EXPECT_TRUE(book() == before);
     EXPECT_FALSE(candidateLeft());
-    EXPECT_FALSE(workingCopyLeft("handed.db"));
-    EXPECT_EQ(shell.calls.back(), "startApp");
+    EXPECT_FALSE(fs::exists(AndroidToMyDB::candidatePath(PathUtil::dbFilePath()).string() + "-journal"));
+    EXPECT_EQ(spoiling.calls.back(), "startApp");
+}
+
+// A write that fails in the migrations of a handed-over file, its first to
+// its last, fails the import with the message of a store not written and
+// leaves the book byte for byte.
+TEST_F(AndroidImportScreenTest, AFailingWriteInTheMigrationsFailsTheImportAndLeavesTheBook) {
+    std::optional<mbtest::FaultyVfs> vfs;
+    vfs.emplace();
+    // The writes made up to the read's end and up to the check's start.
+    struct Counting : mbtest::DataInitialisationShellStandIn {
+        mbtest::FaultyVfs* vfs = nullptr;
+        long readEnd = 0;
+        long checkStart = 0;
+        void showLoading() override {
+            DataInitialisationShellStandIn::showLoading();
+            readEnd = vfs->writes();
+        }
+        void showProgress(const std::string& text, std::function<void()> cancel) override {
+            DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+            if (text == xml("android_import_finishing")) checkStart = vfs->writes();
+        }
+    } counting;
+    counting.answer = 1;
+    counting.vfs = &*vfs;
+    const fs::path file = outside(largeBook(), "handed.db");
+    // Counted on a book that is already such an import, as in the rounds.
+    handOver(file);
+    vfs->failWrite(0);
+    handOver(file);
+    const long readEnd = counting.readEnd;
+    const long checkStart = counting.checkStart;
+    ASSERT_EQ(counting.calls.back(), "closing");
+    ASSERT_LT(readEnd + 2, checkStart);
+    for (const long n : {readEnd + 1, (readEnd + checkStart) / 2, checkStart}) {
+        SCOPED_TRACE(n);
+        const std::string before = book();
+        vfs->failWrite(n);
+        {
+            mbtest::ExpectedErrorLog store("store");
+            mbtest::ExpectedErrorLog maker("EasyInitDataMake");
+            mbtest::ExpectedErrorLog migration("MigrationTransaction");
+            mbtest::ExpectedErrorLog stackLog("StoreStack");
+            mbtest::ExpectedErrorLog repository("BaseRepository");
+            handOver(file);
+        }
+        EXPECT_EQ(vfs->failures(), 1);
+        EXPECT_EQ(counting.asked.back(), xml("android_import_not_written"));
+        EXPECT_EQ(counting.calls.back(), "startApp");
+        EXPECT_TRUE(book() == before);
+        EXPECT_FALSE(candidateLeft());
+    }
+    vfs->heal();
+    // The book's connections were opened through it.
+    stack.closeWithoutSaving();
+    vfs.reset();
 }
 
 // A second file handed over while one is read is not taken: the read goes

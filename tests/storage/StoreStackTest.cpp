@@ -244,6 +244,67 @@ TEST_F(StoreStackTest, ABuiltStoreMovesInOnlyWhenWrittenWholeWithItsTables) {
     EXPECT_FALSE(fs::exists(built));
 }
 
+// The check may run anywhere before the move; the move takes only the file
+// that was checked. Whatever happened to it since, the old book stays.
+TEST_F(StoreStackTest, ACheckedStoreMovesInOnlyWhileItIsTheFileThatWasChecked) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
+    addRecord("old");
+    const fs::path folder = storePath.parent_path();
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    };
+    const Case cases[] = {
+        {"a record added", [](const fs::path& f) { execOn(f, "INSERT INTO ZINOUTCOME (ZUID) VALUES ('added')"); }},
+        {"bytes appended", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << "x"; }},
+        {"another store in its place",
+         [&](const fs::path& f) {
+             const fs::path other = makeStoreFile("other.sqlite", "other");
+             fs::rename(other, f);
+         }},
+        {"a journal beside it", [](const fs::path& f) { writeBytes(f.string() + "-journal", std::string(512, 'j')); }},
+        {"gone", [](const fs::path& f) { fs::remove(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path built = makeStoreFile("built.sqlite", "new");
+        auto checked = StoreStack::checkBuiltStore(built, *stack.managedObjectModel());
+        ASSERT_TRUE(checked);
+        c.change(built);
+        EXPECT_FALSE(stack.moveStoreIntoPlace(*checked));
+        EXPECT_EQ(recordUids(), std::vector<std::string>{"old"});
+        std::error_code ec;
+        for (const char* suffix : {"", "-journal"}) fs::remove(built.string() + suffix, ec);
+    }
+    const fs::path built = makeStoreFile("built.sqlite", "new");
+    auto checked = StoreStack::checkBuiltStore(built, *stack.managedObjectModel());
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(stack.moveStoreIntoPlace(*checked));
+    EXPECT_EQ(recordUids(), std::vector<std::string>{"new"});
+    EXPECT_FALSE(fs::exists(built));
+}
+
+// A store built by statements of its own may hold rows its text index does
+// not: the check brings the index in step, so the moved store finds texts
+// at once and its open has nothing to build.
+TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
+    const fs::path built = makeStoreFile("built.sqlite", "new");
+    std::string index;
+    for (const auto& e : stack.managedObjectModel()->entities())
+        if (e->name() == InOutCome::kEntityName) index = e->textIndexTable();
+    ASSERT_FALSE(index.empty());
+    // Rows written behind the index's back, as raw statements do.
+    execOn(built, "UPDATE ZINOUTCOME SET ZCONTENT = 'lunch at noon'");
+    auto checked = StoreStack::checkBuiltStore(built, *stack.managedObjectModel());
+    ASSERT_TRUE(checked);
+    auto db = store::Connection::open(built, store::Connection::OpenMode::ReadOnly);
+    ASSERT_TRUE(db);
+    store::Statement st = db->prepare("SELECT COUNT(*) FROM " + store::quoteIdentifier(index + "_content") +
+                                      " WHERE c0 LIKE '%noon%' OR c1 LIKE '%noon%'");
+    ASSERT_TRUE(st.next()) << st.error().message;
+    EXPECT_EQ(st.columnInt64(0), 1);
+}
+
 TEST_F(StoreStackTest, UploadedFileMustBeAPlainNameInTheStoreFolder) {
     mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
     int tearDowns = 0;

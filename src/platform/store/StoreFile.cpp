@@ -308,6 +308,11 @@ Result<void> StoreFile::validateBuilt(const fs::path& candidate,
     return {};
 }
 
+Result<void> StoreFile::flush(const fs::path& file) {
+    if (!syncPath(file, false)) return fileError("cannot flush " + fnd::FileUtil::logName(file));
+    return {};
+}
+
 Result<void> StoreFile::snapshot(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::remove(to, ec);

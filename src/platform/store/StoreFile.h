@@ -34,6 +34,9 @@ class StoreFile {
                                       const std::vector<std::string>& requiredTables,
                                       const std::vector<std::string>& knownTables = {});
 
+    // Writes the file's bytes through to the disk.
+    static Result<void> flush(const std::filesystem::path& file);
+
     // Whether the file may be opened as the active store, read without
     // changing a byte of it. A missing or empty file, or one without any
     // schema, is a new store. A file that is not SQLite or holds none of `requiredTables` is

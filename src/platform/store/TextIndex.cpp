@@ -112,6 +112,24 @@ Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model
     return {};
 }
 
+Result<void> TextIndex::bringAll(const std::filesystem::path& file, const Model& model) {
+    auto db = Connection::open(file, Connection::OpenMode::ReadWrite);
+    if (!db) return db.error();
+    if (auto r = registerFunctions(*db); !r) return r;
+    if (auto r = db->exec("BEGIN IMMEDIATE"); !r) return r;
+    for (const auto& e : model.entities()) {
+        if (e->textIndexAttributes().empty()) continue;
+        auto rowsThere = tableExists(*db, e->tableName());
+        Result<void> r = rowsThere ? Result<void>() : Result<void>(rowsThere.error());
+        if (r && *rowsThere) r = bring(*db, *e);
+        if (!r) {
+            (void)db->rollback();
+            return r;
+        }
+    }
+    return db->exec("COMMIT");
+}
+
 std::string TextIndex::matchArgument(const Entity& e, const std::vector<int>& attributes,
                                      std::string_view folded) {
     if (characters(folded) < 3) return {};

@@ -40,6 +40,9 @@ class TextIndex {
     // that is not in step with its rows, so that the next open builds it
     // again. A file that lacks the tables is left to the checks of the open.
     static Result<void> dropStale(const std::filesystem::path& file, const Model& model);
+    // Makes every text index the file lacks, filled from its rows, in one
+    // transaction (after dropStale, so that the next open has none to make).
+    static Result<void> bringAll(const std::filesystem::path& file, const Model& model);
 
     // The MATCH argument that finds the rows whose text in one of the
     // `attributes` holds `folded` (already folded), or "" when the text is
