@@ -210,19 +210,20 @@ bool AppConsole::isUnderFinger(const std::string& what) const {
     return hit && (hit == list || hit->isDescendantOfView(list.get()));
 }
 
-bool AppConsole::scrollList(bool onwards) {
+AppConsole::ListDrag AppConsole::scrollList(bool onwards) {
     auto window = app_.window();
     // The front list: the last one the query meets (a sheet's over a screen's).
     auto list = window ? ui::ViewQuery(window).findByType<ui::TableView>() : nullptr;
-    if (!list) return false;
+    if (!list) return ListDrag::none;
     const ui::Rect b = list->bounds();
     const ui::Rect frame = list->convertRectToView(b, window.get());
     const ui::Point from{frame.midX(), frame.midY()};
     const double reach = frame.height() * 0.4;
     const ui::Point to{from.x, onwards ? from.y - reach : from.y + reach};
-    if (!ui::Touch::pan(*window, from, to, 6)) return false;
+    const double before = list->contentOffset().y;
+    if (!ui::Touch::pan(*window, from, to, 6)) return ListDrag::none;
     wait(ui::ScrollView::kScrollAnimationDuration + 0.05);
-    return true;
+    return list->contentOffset().y == before ? ListDrag::stayed : ListDrag::moved;
 }
 
 bool AppConsole::isListScrolled() const {
@@ -235,12 +236,18 @@ AppConsole::Outcome AppConsole::tap(const std::string& what) {
     // bottom covers, is reached as a person reaches it: the list is scrolled
     // on until the row shows under the finger, first down the list, then
     // back up.
-    for (int i = 0; i < kScrollSearches && !isUnderFinger(what); ++i)
-        if (!scrollList(true) && !swipe("up").ok) break;
+    // A list that a drag did not move is at that end: more drags show
+    // nothing new.
+    for (int i = 0; i < kScrollSearches && !isUnderFinger(what); ++i) {
+        const ListDrag drag = scrollList(true);
+        if (drag == ListDrag::stayed || (drag == ListDrag::none && !swipe("up").ok)) break;
+    }
     // Back up only a list that was scrolled, so a list at its top is never
     // pulled down (which would refresh it).
-    for (int i = 0; i < 2 * kScrollSearches && !isUnderFinger(what) && isListScrolled(); ++i)
-        if (!scrollList(false) && !swipe("down").ok) break;
+    for (int i = 0; i < 2 * kScrollSearches && !isUnderFinger(what) && isListScrolled(); ++i) {
+        const ListDrag drag = scrollList(false);
+        if (drag == ListDrag::stayed || (drag == ListDrag::none && !swipe("down").ok)) break;
+    }
     const auto done = ui::ViewQuery(app_.window()).tap(what);
     if (!done.ok) return failure(done.error);
     return shown();

@@ -63,9 +63,11 @@ class AppConsole {
     // The passcode screen is up over the book: nothing of the book is
     // printed, and what is typed or tapped there is not echoed.
     bool isLocked() const;
-    // Scrolls the front list on (its content up) or back; false when
-    // there is none or it takes no drag.
-    bool scrollList(bool onwards);
+    // How a drag of the front list went.
+    enum class ListDrag { none, moved, stayed };
+    // Drags the front list on (its content up) or back: `none` when there
+    // is no list or it takes no drag, `stayed` when it is at that end.
+    ListDrag scrollList(bool onwards);
     // The list on screen is scrolled away from its top.
     bool isListScrolled() const;
     Outcome tab(const std::string& arg);

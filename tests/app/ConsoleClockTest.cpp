@@ -6,6 +6,7 @@
 #include "app/AppConsole.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace apptest {
@@ -108,6 +109,26 @@ TEST_F(ConsoleClockTest, PressHoldsTheFingerOnTheProgramClock) {
     EXPECT_EQ(began, 1);
     EXPECT_EQ(elapsedSince(start), static_cast<int64_t>(AppConsole::kPressSeconds * 1000));
     target->removeFromSuperview();
+}
+
+// A tap looks for its row down the list as a person would, but a list that
+// a drag did not move is at its end: the search stops there and the tap
+// fails after that one drag's glide, not after every try.
+TEST_F(ConsoleClockTest, ATapOfNoRowStopsWhereTheListEnds) {
+    wireApp();
+    launch();
+    app->applicationDidBecomeActive();
+    AppConsole console(*app, out);
+    ASSERT_TRUE(console.execute("tab 3").ok);
+    ASSERT_TRUE(console.execute("tap Backup and Restore").ok);
+    const int64_t began = clock.monotonicMillis();
+
+    const auto tapped = console.execute("tap Nothing Like This");
+    EXPECT_FALSE(tapped.ok);
+    EXPECT_NE(tapped.error.find("Nothing Like This"), std::string::npos) << tapped.error;
+    const auto glide = static_cast<int64_t>((ui::ScrollView::kScrollAnimationDuration + 0.05) * 1000);
+    EXPECT_GT(elapsedSince(began), 0) << "the list was dragged";
+    EXPECT_LE(elapsedSince(began), glide + 50);
 }
 
 }  // namespace
