@@ -1,6 +1,9 @@
 // Restore of a file that another program handed over.
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/LocalizableXmlUtil.h"
@@ -47,6 +50,25 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
+// A handed-over file may be a gigabyte, too long to delete on the main
+// loop. Its name goes first, here, so that a file taken next under that name
+// is never the one being deleted; a file left aside by a program that ended
+// goes with the temporary folder at the next start.
+void removeOffTheMainLoop(const fs::path& path) {
+    std::string aside = (PathUtil::documentTempDirectory() / ".removed-XXXXXX").string();
+    const int reserved = ::mkstemp(aside.data());
+    if (reserved >= 0) ::close(reserved);
+    if (reserved < 0 || ::rename(path.c_str(), aside.c_str()) != 0) {
+        if (reserved >= 0) ::unlink(aside.c_str());
+        fnd::FileUtil::removeItem(path);
+        return;
+    }
+    fnd::WorkerPool::global().dispatch([aside] {
+        if (!fnd::FileUtil::removeItem(aside))
+            fnd::Log::warning(kEasyInitDataMakeRestoreTag, "a restored file set aside could not be deleted");
+    });
+}
+
 // Only the program's own inbox copy goes with the restore: a file a person
 // named stays theirs, wherever it lies, and so do the book's store and its
 // safety copies, even when named.
@@ -57,7 +79,7 @@ void removeHandedOver(const std::string& path) {
                          sameFile(fs::path(path).parent_path(), inboxFolder()) &&
                          !sameFile(path, PathUtil::dbFilePath());
     if (inInbox)
-        fnd::FileUtil::removeItem(path);
+        removeOffTheMainLoop(path);
     else
         fnd::Log::info(kEasyInitDataMakeRestoreTag, "the opened file is left where it was");
 }
@@ -73,7 +95,7 @@ std::string workingCopyPath(const std::string& opened) {
 }
 
 void removeWorkingCopy(const std::string& path) {
-    if (!path.empty() && Util::isFile(path)) fnd::FileUtil::removeItem(path);
+    if (!path.empty() && Util::isFile(path)) removeOffTheMainLoop(path);
 }
 
 // What the person is told of an import of the other edition that failed:

@@ -15,6 +15,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "support/AndroidBackup.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
@@ -212,6 +213,8 @@ class AndroidImportScreenTest : public AndroidImportRunTest {
     void handOver(const fs::path& file) {
         EasyInitDataMake::shared().restoreExternalFile(file.string());
         ASSERT_TRUE(mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); }));
+        // The copies of the file are deleted off the main loop.
+        fnd::WorkerPool::global().waitIdle();
     }
     // After a Cancel of "handed.db": told so, nothing of it left, the book
     // byte for byte `before`, the program started on it.
@@ -248,6 +251,38 @@ TEST_F(AndroidImportScreenTest, CancelLeavesTheBookByteForByteAndSaysSo) {
     shell.cancelsAtProgress = 0;
     handOver(outside(largeBook(), "handed.db"));
     expectStoppedWithTheBookAsItWas(before);
+}
+
+// However the import ends, the program's copies of the handed-over file go
+// (the working copy and an inbox copy), and nothing is left of them in the
+// temporary folder; a file the person named outside stays.
+std::string folderContents(const fs::path& folder) {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder)) names += entry.path().filename().string() + " ";
+    return names;
+}
+
+TEST_F(AndroidImportScreenTest, TheCopiesOfAHandedOverFileGoWhenTheImportEnds) {
+    const fs::path inbox = PathUtil::document() / "Inbox";
+    struct Case {
+        const char* name;
+        int cancelsAtProgress;
+        bool inInbox;
+    };
+    for (const Case& c : {Case{"imported", -1, false}, Case{"stopped while read", 0, false},
+                          Case{"stopped while checked", 5, false}, Case{"imported from the inbox", -1, true}}) {
+        SCOPED_TRACE(c.name);
+        shell.cancelsAtProgress = c.cancelsAtProgress;
+        fs::path file = outside(largeBook(), "handed.db");
+        if (c.inInbox) {
+            fs::create_directories(inbox);
+            fs::rename(file, inbox / "handed.db");
+            file = inbox / "handed.db";
+        }
+        handOver(file);
+        EXPECT_EQ(folderContents(PathUtil::documentTempDirectory()), "");
+        EXPECT_EQ(fs::exists(file), !c.inInbox);
+    }
 }
 
 // Cancel on the check's step, the last before the swap, still leaves the

@@ -11,6 +11,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Installed.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/store/Context.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreSafetyCopy.h"
@@ -49,7 +50,10 @@ class RestoreTest : public InterchangeTest {
     }
     // Until the restore is through: its copy and checks run off the main loop.
     static bool settled() {
-        return mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); });
+        const bool ended = mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); });
+        // The copies of the file are deleted off the main loop.
+        fnd::WorkerPool::global().waitIdle();
+        return ended;
     }
     // The hand-computed book as the program's own inbox copy (Documents/Inbox).
     fs::path inboxCopy() {

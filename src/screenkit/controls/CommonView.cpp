@@ -110,12 +110,14 @@ void CommonView::ShowLoadingWaiting(const std::string& text, bool isOverLayColor
 
 void CommonView::ShowLoadingWaitingWithCancel(const std::string& text, std::function<void()> cancel) {
     auto& v = shared();
-    v.cancelAction = std::move(cancel);
     if (v.cancel && v.cancel->superview() && v.overlay && v.overlay->superview()) {
+        v.cancelAction = std::move(cancel);
         v.loadingLabel->setText(text);
         return;
     }
     ShowLoadingWaiting(text, true, true);
+    // Set after the plain overlay, which takes any action away.
+    v.cancelAction = std::move(cancel);
     if (!v.cancel) {
         v.cancel = std::make_shared<ui::Button>(ui::ButtonType::Custom);
         v.cancel->setTitleColor(AppTheme::white());

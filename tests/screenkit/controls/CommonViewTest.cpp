@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,43 @@ TEST_F(CommonViewTest, AnOverlayWithCancelTakesNewTextAndRunsItsAction) {
     EXPECT_EQ(cancel->superview(), nullptr);
     cancel->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(first, 0);
+}
+
+// An overlay with Cancel shown once, whatever was up before it, runs its
+// action on a tap: work with a single step (a check after a plain overlay)
+// is stopped by it too.
+TEST_F(CommonViewTest, ACancelShownOnceRunsItsAction) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"nothing up", [] {}},
+        {"a plain overlay up", [] { CommonView::ShowLoadingWaiting(); }},
+        {"an overlay with Cancel hidden",
+         [] {
+             CommonView::ShowLoadingWaitingWithCancel("Importing 0 of 10 rows", [] {});
+             CommonView::HideLoadingWaiting();
+         }},
+        {"an overlay with Cancel, then a plain one",
+         [] {
+             CommonView::ShowLoadingWaitingWithCancel("Importing 10 of 10 rows", [] {});
+             CommonView::ShowLoadingWaiting();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        int stopped = 0;
+        CommonView::ShowLoadingWaitingWithCancel("Checking", [&] { ++stopped; });
+        auto cancel = CommonView::loadingCancelButton();
+        ASSERT_TRUE(cancel);
+        ASSERT_EQ(cancel->superview(), CommonView::loadingOverlay());
+        EXPECT_EQ(CommonView::loadingLabel()->text(), "Checking");
+        cancel->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+        EXPECT_EQ(stopped, 1);
+        CommonView::HideLoadingWaiting();
+    }
 }
 
 TEST_F(CommonViewTest, WithoutSpinnerTheTextKeepsItsPlace) {
