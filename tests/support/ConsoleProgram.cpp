@@ -1,12 +1,15 @@
 #include "support/ConsoleProgram.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace mbtest {
 
@@ -43,6 +46,17 @@ ConsoleProgram::~ConsoleProgram() {
 bool ConsoleProgram::send(const std::string& lines) const {
     return ::send(socket_, lines.data(), lines.size(), MSG_NOSIGNAL) ==
            static_cast<ssize_t>(lines.size());
+}
+
+bool ConsoleProgram::inputTaken(std::chrono::milliseconds most) const {
+    // Bytes the program has not read yet stay counted on this end.
+    const auto end = Clock::now() + most;
+    int unread = 0;
+    while (::ioctl(socket_, SIOCOUTQ, &unread) == 0 && unread > 0) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return unread == 0;
 }
 
 std::size_t ConsoleProgram::runMarked(const std::string& lines, Clock::time_point end) {

@@ -22,6 +22,9 @@ class ConsoleProgram {
     ConsoleProgram& operator=(const ConsoleProgram&) = delete;
 
     bool send(const std::string& lines) const;
+    // Waits until the program has read all that was sent to it (it takes a
+    // line and runs it at once); false when `most` passed first.
+    bool inputTaken(std::chrono::milliseconds most = std::chrono::seconds(10)) const;
 
     // Sends the lines and waits until the program is through them; false
     // when it ended first or `most` passed.

@@ -1,5 +1,6 @@
 #include "platform/store/TextIndex.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/store/internal/StoreCore.h"
 
 namespace store {
@@ -123,7 +124,10 @@ Result<void> TextIndex::bringAll(const std::filesystem::path& file, const Model&
         Result<void> r = rowsThere ? Result<void>() : Result<void>(rowsThere.error());
         if (r && *rowsThere) r = bring(*db, *e);
         if (!r) {
-            (void)db->rollback();
+            // The failure that stopped it is the one reported; a failed
+            // rollback too is only logged (the connection's close ends it).
+            if (auto rolled = db->rollback(); !rolled)
+                fnd::Log::error("store", "rollback of the text indexes failed: " + rolled.error().message);
             return r;
         }
     }

@@ -44,11 +44,11 @@ std::string quoted(const std::filesystem::path& p) {
 }
 
 // Takes the program through its launch (a command answered) and into a
-// minute's wait.
+// minute's wait (the line read, which it runs at once).
 void startWaiting(mbtest::ConsoleProgram& program) {
     ASSERT_TRUE(program.run("")) << program.printedEnd();
     ASSERT_TRUE(program.send("wait 60\n"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(program.inputTaken()) << program.printedEnd();
 }
 
 class ConsoleProgramTest : public ::testing::Test {

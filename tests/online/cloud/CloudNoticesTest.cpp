@@ -6,6 +6,7 @@
 #include "foundation/Config.h"
 #include "foundation/Util.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/URLSession.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(CloudNoticesTest, TheNoticeIsDownloadedOnceACalendarDay) {
     cloud.failNext("/notice/", mbtest::HttpReply{500, {}, ""});
     core.noticeUpdate();
     ASSERT_TRUE(mbtest::runUntil([&] { return noticeDownloads() == 2; }, 10));
-    mbtest::pump(0.5);
+    // The day is marked when the failed exchange's answer is back.
+    ASSERT_TRUE(mbtest::runUntil([] { return net::URLSession::shared().unfinishedTasks() == 0; }, 10));
     core.noticeUpdate();
     mbtest::pump(0.5);
     EXPECT_EQ(noticeDownloads(), 2u);
