@@ -6,7 +6,7 @@
 // incoming one) beside the inserts of both legs. The save alone (the file
 // read untimed before each call) of 2,000 and of 20,000 lines, as the
 // screen's Save runs it, beside the same inserts with and without their
-// text index entries.
+// text index entries, last, on a fresh copy of the 10k book.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -245,42 +245,34 @@ int main(int argc, char** argv) {
         std::cerr << "the book has no two accounts or expense category to import into\n";
         return 1;
     }
+    // The objects go with the store at its reopen below; their names and
+    // keys stay.
+    const std::string accountName = account->NicName(), accountUid = account->uid(),
+                      currencyUid = account->currencyUid(), otherName = other->NicName(),
+                      otherUid = other->uid(), categoryName = category->Name(), categoryUid = category->uid();
+    account.reset();
+    other.reset();
+    category.reset();
     const int ent = entityNumber(copy);
     const fs::path importFile = PathUtil::document() / kFileName;
     fs::create_directories(importFile.parent_path());
 
     const auto expenses = [&](const std::vector<Row>& data) {
         std::vector<BareRow> out;
-        for (const Row& r : data) out.push_back({&r, "1", account->uid(), category->uid(), {}});
+        for (const Row& r : data) out.push_back({&r, "1", accountUid, categoryUid, {}});
         return out;
     };
     for (const int lines : {10000, 100000}) {
-        const std::string text = fileText(account->NicName(), category->Name(), lines);
+        const std::string text = fileText(accountName, categoryName, lines);
         const auto data = rows(lines);
         const auto bareRows = expenses(data);
         runner.run(importPair("import " + std::string(lines == 10000 ? "10,000" : "100,000") + " lines",
                               lines == 10000 ? 7 : 5, text, importFile,
-                              [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent); }));
+                              [&] { return bareInsert(copy, bareRows, currencyUid, ent); }));
     }
-    std::optional<RecoveryFile> read;
-    const std::int64_t bookKey = lastRecordKey(copy);
-    for (const int lines : {2000, 20000}) {
-        const std::string text = fileText(account->NicName(), category->Name(), lines);
-        const auto data = rows(lines);
-        const auto bareRows = expenses(data);
-        const std::string figure = "save " + std::string(lines == 2000 ? "2,000" : "20,000") + " lines";
-        runner.run(savePair(figure, 11, text, importFile, read, copy, bookKey,
-                            [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent); }));
-        auto plain = savePair(figure + ", no text index on the bare side", 11, text, importFile, read, copy,
-                              bookKey, [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent, false); });
-        plain.bareName = "prepared inserts";
-        runner.run(plain);
-    }
-    read.reset();
-    dropRowsAfter(copy, bookKey);
     {
         constexpr int kTransfers = 10000;
-        const std::string text = transferText(account->NicName(), other->NicName(), kTransfers);
+        const std::string text = transferText(accountName, otherName, kTransfers);
         std::vector<Row> data = rows(kTransfers);
         // Both legs of each transfer, linked by their shared uid; the answer
         // is the transfers written.
@@ -288,12 +280,42 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kTransfers; ++i) {
             data[i].content = "transfer " + std::to_string(i);
             const std::string link = "bare-link-" + std::to_string(i);
-            bareRows.push_back({&data[i], "3", account->uid(), other->uid(), link});
-            bareRows.push_back({&data[i], "4", other->uid(), account->uid(), link});
+            bareRows.push_back({&data[i], "3", accountUid, otherUid, link});
+            bareRows.push_back({&data[i], "4", otherUid, accountUid, link});
         }
         runner.run(importPair("import 20,000 transfer lines", 5, text, importFile,
-                              [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent) / 2; }));
+                              [&] { return bareInsert(copy, bareRows, currencyUid, ent) / 2; }));
     }
+    // The save figures on the 10k book as it was made: the store is opened
+    // again on a fresh copy, whatever the figures above wrote.
+    const auto saveFigure = [](int lines) {
+        return "save " + std::string(lines == 2000 ? "2,000" : "20,000") + " lines";
+    };
+    const std::string plainSide = ", no text index on the bare side";
+    bool saves = false;
+    for (const int lines : {2000, 20000})
+        saves = saves || runner.selected(saveFigure(lines), "10k") ||
+                runner.selected(saveFigure(lines) + plainSide, "10k");
+    if (saves) {
+        mb::bench::Program::close();
+        fs::copy_file(*book, copy, fs::copy_options::overwrite_existing);
+        if (!mb::bench::Program::open(copy)) return 1;
+    }
+    std::optional<RecoveryFile> read;
+    const std::int64_t bookKey = lastRecordKey(copy);
+    for (const int lines : {2000, 20000}) {
+        if (!saves) break;
+        const std::string text = fileText(accountName, categoryName, lines);
+        const auto data = rows(lines);
+        const auto bareRows = expenses(data);
+        runner.run(savePair(saveFigure(lines), 11, text, importFile, read, copy, bookKey,
+                            [&] { return bareInsert(copy, bareRows, currencyUid, ent); }));
+        auto plain = savePair(saveFigure(lines) + plainSide, 11, text, importFile, read, copy, bookKey,
+                              [&] { return bareInsert(copy, bareRows, currencyUid, ent, false); });
+        plain.bareName = "prepared inserts";
+        runner.run(plain);
+    }
+    read.reset();
     mb::bench::Program::shutDown();
     runner.printTable();
     std::error_code ec;
