@@ -3,13 +3,17 @@
 // beside one transaction of prepared inserts of the same rows and their text
 // index entries on the same file, in alternating rounds, on a copy of the 10k
 // book; and a file of 20,000 transfer lines (each outgoing line with its
-// incoming one) beside the inserts of both legs.
+// incoming one) beside the inserts of both legs. The save alone (the file
+// read untimed before each call) of 2,000 and of 20,000 lines, as the
+// screen's Save runs it, beside the same inserts with and without their
+// text index entries, last, on a fresh copy of the 10k book.
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,9 +83,10 @@ struct BareRow {
 
 // The inserts a person would write: one transaction, one prepared
 // statement bound and stepped per row and the row's text index entry;
-// answers the rows written.
+// answers the rows written. Without `withText` the rows get no text index
+// entry: the plain inserts alone, which leave the book's search without them.
 double bareInsert(const fs::path& file, const std::vector<BareRow>& data, const std::string& currencyUid,
-                  int ent) {
+                  int ent, bool withText = true) {
     mb::bench::Bare bare(file, false);
     sqlite3* db = bare.handle();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -121,9 +126,11 @@ double bareInsert(const fs::path& file, const std::vector<BareRow>& data, const 
             sqlite3_bind_text(st, 12, b.link.c_str(), -1, SQLITE_STATIC);
         bool ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
-        sqlite3_bind_text(text, 1, r.content.c_str(), -1, SQLITE_STATIC);
-        ok = ok && sqlite3_step(text) == SQLITE_DONE;
-        sqlite3_reset(text);
+        if (withText) {
+            sqlite3_bind_text(text, 1, r.content.c_str(), -1, SQLITE_STATIC);
+            ok = ok && sqlite3_step(text) == SQLITE_DONE;
+            sqlite3_reset(text);
+        }
         if (ok) ++done;
     }
     sqlite3_finalize(text);
@@ -152,6 +159,48 @@ mb::bench::Pair importPair(std::string figure, int rounds, const std::string& te
         return saved ? static_cast<double>(*saved) : -1.0;
     };
     pair.bare = std::move(bare);
+    return pair;
+}
+
+// The highest record key of the book.
+std::int64_t lastRecordKey(const fs::path& file) {
+    mb::bench::Bare bare(file);
+    std::int64_t key = 0;
+    bare.run("SELECT IFNULL(MAX(Z_PK), 0) FROM ZINOUTCOME", {}, {},
+             [&](sqlite3_stmt* st) { key = sqlite3_column_int64(st, 0); });
+    return key;
+}
+
+// Takes the rows past `key` out of the book and its text index, so that
+// every call of the save figures writes into the same 10k book.
+void dropRowsAfter(const fs::path& file, std::int64_t key) {
+    mb::bench::Bare bare(file, false);
+    const std::vector<double> past{static_cast<double>(key)};
+    if (!bare.run("DELETE FROM Z_0INOUTCOMETEXT WHERE rowid > ?", past, {}, [](sqlite3_stmt*) {}) ||
+        !bare.run("DELETE FROM ZINOUTCOME WHERE Z_PK > ?", past, {}, [](sqlite3_stmt*) {}))
+        std::cerr << "the rows of the last call stayed in the book\n";
+}
+
+// The save alone: before every call of either side, untimed, the rows of
+// the calls before leave the book, and ours writes the file afresh and reads
+// it; ours is the screen's Save from staging the rewrite to the rewritten
+// file.
+mb::bench::Pair savePair(std::string figure, int rounds, const std::string& text, const fs::path& importFile,
+                         std::optional<RecoveryFile>& read, const fs::path& book, std::int64_t bookKey,
+                         std::function<double()> bare) {
+    mb::bench::Pair pair = importPair(std::move(figure), rounds, text, importFile, std::move(bare));
+    pair.oursName = "RecoveryFile::Save";
+    pair.beforeOurs = [&text, &read, importFile, book, bookKey] {
+        dropRowsAfter(book, bookKey);
+        std::ofstream(importFile, std::ios::binary | std::ios::trunc) << text;
+        read.reset();
+        read = RecoveryFile::read(kFileName, RecoveryLineReader::DateOrder::yyyyMMdd);
+    };
+    pair.beforeBare = [book, bookKey] { dropRowsAfter(book, bookKey); };
+    pair.ours = [&read] {
+        auto saved = read->saveAll();
+        return saved ? static_cast<double>(*saved) : -1.0;
+    };
     return pair;
 }
 
@@ -196,22 +245,34 @@ int main(int argc, char** argv) {
         std::cerr << "the book has no two accounts or expense category to import into\n";
         return 1;
     }
+    // The objects go with the store at its reopen below; their names and
+    // keys stay.
+    const std::string accountName = account->NicName(), accountUid = account->uid(),
+                      currencyUid = account->currencyUid(), otherName = other->NicName(),
+                      otherUid = other->uid(), categoryName = category->Name(), categoryUid = category->uid();
+    account.reset();
+    other.reset();
+    category.reset();
     const int ent = entityNumber(copy);
     const fs::path importFile = PathUtil::document() / kFileName;
     fs::create_directories(importFile.parent_path());
 
+    const auto expenses = [&](const std::vector<Row>& data) {
+        std::vector<BareRow> out;
+        for (const Row& r : data) out.push_back({&r, "1", accountUid, categoryUid, {}});
+        return out;
+    };
     for (const int lines : {10000, 100000}) {
-        const std::string text = fileText(account->NicName(), category->Name(), lines);
+        const std::string text = fileText(accountName, categoryName, lines);
         const auto data = rows(lines);
-        std::vector<BareRow> bareRows;
-        for (const Row& r : data) bareRows.push_back({&r, "1", account->uid(), category->uid(), {}});
+        const auto bareRows = expenses(data);
         runner.run(importPair("import " + std::string(lines == 10000 ? "10,000" : "100,000") + " lines",
                               lines == 10000 ? 7 : 5, text, importFile,
-                              [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent); }));
+                              [&] { return bareInsert(copy, bareRows, currencyUid, ent); }));
     }
     {
         constexpr int kTransfers = 10000;
-        const std::string text = transferText(account->NicName(), other->NicName(), kTransfers);
+        const std::string text = transferText(accountName, otherName, kTransfers);
         std::vector<Row> data = rows(kTransfers);
         // Both legs of each transfer, linked by their shared uid; the answer
         // is the transfers written.
@@ -219,12 +280,42 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kTransfers; ++i) {
             data[i].content = "transfer " + std::to_string(i);
             const std::string link = "bare-link-" + std::to_string(i);
-            bareRows.push_back({&data[i], "3", account->uid(), other->uid(), link});
-            bareRows.push_back({&data[i], "4", other->uid(), account->uid(), link});
+            bareRows.push_back({&data[i], "3", accountUid, otherUid, link});
+            bareRows.push_back({&data[i], "4", otherUid, accountUid, link});
         }
         runner.run(importPair("import 20,000 transfer lines", 5, text, importFile,
-                              [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent) / 2; }));
+                              [&] { return bareInsert(copy, bareRows, currencyUid, ent) / 2; }));
     }
+    // The save figures on the 10k book as it was made: the store is opened
+    // again on a fresh copy, whatever the figures above wrote.
+    const auto saveFigure = [](int lines) {
+        return "save " + std::string(lines == 2000 ? "2,000" : "20,000") + " lines";
+    };
+    const std::string plainSide = ", no text index on the bare side";
+    bool saves = false;
+    for (const int lines : {2000, 20000})
+        saves = saves || runner.selected(saveFigure(lines), "10k") ||
+                runner.selected(saveFigure(lines) + plainSide, "10k");
+    if (saves) {
+        mb::bench::Program::close();
+        fs::copy_file(*book, copy, fs::copy_options::overwrite_existing);
+        if (!mb::bench::Program::open(copy)) return 1;
+    }
+    std::optional<RecoveryFile> read;
+    const std::int64_t bookKey = lastRecordKey(copy);
+    for (const int lines : {2000, 20000}) {
+        if (!saves) break;
+        const std::string text = fileText(accountName, categoryName, lines);
+        const auto data = rows(lines);
+        const auto bareRows = expenses(data);
+        runner.run(savePair(saveFigure(lines), 11, text, importFile, read, copy, bookKey,
+                            [&] { return bareInsert(copy, bareRows, currencyUid, ent); }));
+        auto plain = savePair(saveFigure(lines) + plainSide, 11, text, importFile, read, copy, bookKey,
+                              [&] { return bareInsert(copy, bareRows, currencyUid, ent, false); });
+        plain.bareName = "prepared inserts";
+        runner.run(plain);
+    }
+    read.reset();
     mb::bench::Program::shutDown();
     runner.printTable();
     std::error_code ec;

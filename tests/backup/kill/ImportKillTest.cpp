@@ -4,8 +4,10 @@
 // never neither.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -117,9 +120,9 @@ std::int64_t lastRecordKey(sqlite3* db) {
 }
 
 // Waits until the program's save is committed (a new record shows in the
-// store) or the time is up: the moment between the commit and the rewrite
-// of the file is the one a kill has to hit. The reads are spaced out, as
-// each holds the store's lock for a moment.
+// store), the store shuts the reader out (its key reads 0 while the commit
+// writes) or the time is up: the kill falls inside the commit or soon after
+// it. The reads are spaced out, as each holds the store's lock for a moment.
 void waitForTheCommit(const fs::path& store, std::chrono::milliseconds most) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -132,6 +135,67 @@ void waitForTheCommit(const fs::path& store, std::chrono::milliseconds most) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     sqlite3_close(db);
 }
+
+// Whether the import has staged its rewrite: its journal is in the folder
+// (the temporary file it is written through ends in a random suffix).
+bool staged(const fs::path& journals) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(journals, error))
+        if (entry.path().extension() == ".journal") return true;
+    return false;
+}
+
+// Watches for the end of the save's commit: once the import has staged its
+// rewrite, the store's rollback journal is deleted by the save's commit
+// alone (the book's other saves are refused meanwhile). A kill right then
+// falls after the commit and before the file's rewrite, about 2 ms later;
+// the watch is made before the program starts and closed after the kill,
+// as a close of it can take longer than that.
+class CommitsEnd {
+  public:
+    CommitsEnd(const fs::path& documents, fs::path journals)
+        : journals_(std::move(journals)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (watch_ >= 0 && ::inotify_add_watch(watch_, documents.c_str(), IN_DELETE) < 0) {
+            ::close(watch_);
+            watch_ = -1;
+        }
+    }
+    ~CommitsEnd() {
+        if (watch_ >= 0) ::close(watch_);
+    }
+    CommitsEnd(const CommitsEnd&) = delete;
+    CommitsEnd& operator=(const CommitsEnd&) = delete;
+
+    // Waits until the commit has ended or the time is up.
+    void wait(std::chrono::milliseconds most) {
+        if (watch_ < 0) return;
+        const auto end = std::chrono::steady_clock::now() + most;
+        const auto left = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        };
+        // Deletions before the rewrite is staged are the book's other saves.
+        while (left().count() > 0 && !staged(journals_)) {
+            while (::read(watch_, events_, sizeof events_) > 0) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (bool ended = false; !ended && left().count() > 0;) {
+            pollfd ready{watch_, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left().count())) <= 0) return;
+            const ssize_t size = ::read(watch_, events_, sizeof events_);
+            for (ssize_t at = 0; size > 0 && at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events_ + at);
+                if (event->len > 0 && std::string(event->name) == "quenta.sqlite-journal") ended = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+  private:
+    fs::path journals_;
+    int watch_;
+    alignas(inotify_event) char events_[4096];
+};
 
 // Waits until the program has rewritten the file without the saved lines or
 // the time is up.
@@ -151,6 +215,7 @@ TEST_P(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     const fs::path documents = home.path() / "app/Documents";
     const fs::path file = documents / "import.tsv";
     const fs::path store = documents / "quenta.sqlite";
+    const fs::path journals = home.path() / "app/Library/Application Support/ImportJournal";
     const fs::path save = home.path() / "save.txt";
     // The save script stays long after Save: the program is killed before it
     // ends, and a quit would stop a save that slow disks have not let finish.
@@ -187,12 +252,20 @@ TEST_P(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         const auto before = fileContents(file).size();
         // From before the screen shows to after the save has ended.
         std::uniform_int_distribution<int> after(600, 3200);
+        std::optional<CommitsEnd> commitsEnd;
+        if (round % 8 == 0) commitsEnd.emplace(documents, journals);
         const pid_t pid = start(home.path(), save);
-        // Right at the commit, at any moment, before the screen is in, and
-        // after the save has ended: the last two make sure both outcomes are
-        // seen however loaded the machine is.
+        // Right at the commit (inside it, or once it has ended and before
+        // the rewrite), at any moment, before the screen is in, and after
+        // the save has ended: the last two make sure both outcomes are seen
+        // however loaded the machine is.
         switch (round % 4) {
-            case 0: waitForTheCommit(store, std::chrono::milliseconds(4000)); break;
+            case 0:
+                if (commitsEnd)
+                    commitsEnd->wait(std::chrono::milliseconds(4000));
+                else
+                    waitForTheCommit(store, std::chrono::milliseconds(4000));
+                break;
             case 1: std::this_thread::sleep_for(std::chrono::milliseconds(after(random))); break;
             case 2: std::this_thread::sleep_for(std::chrono::milliseconds(20)); break;
             default: waitForTheRewrite(file, std::chrono::milliseconds(45000)); break;
