@@ -122,8 +122,10 @@ def choose(home, row, items, timeout=30):
 def add_income(home, amount, content, memo=None):
     home.run("tab 0", "tap 일별", "tap 추가")
     home.wait_for(KEYPAD)
-    # The category picker the keypad moves on to is waited for by choose.
-    home.run("tap 수입", *keys(amount, settle=False))
+    # 50 ms after a kind's tap the form opens its first empty field: keys
+    # typed before that fill the amount, and the rest meet the category
+    # picker. The picker the keypad moves on to is waited for by choose.
+    home.run("tap 수입", STILL, *keys(amount, settle=False))
     choose(home, "분류", SALARY)
     choose(home, "자산", "현금")
     home.run("tap 내용", "type " + content)
@@ -159,7 +161,7 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
 def add_transfer(home, amount, fee):
     home.run("tab 0", "tap 일별", "tap 추가")
     home.wait_for(KEYPAD)
-    home.run("tap 이체", *keys(amount, settle=False))
+    home.run("tap 이체", STILL, *keys(amount, settle=False))
     choose(home, "출금", "현금")
     choose(home, "입금", "은행 계좌")
     home.run("tap 이체 수수료", STILL, "tap #678",
