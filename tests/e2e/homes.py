@@ -44,14 +44,14 @@ class LocalCloud:
             return f.read().splitlines()
 
     def _first_line(self, seen):
-        for _ in range(200):
+        for _ in range(1000):
             lines = self._lines()
             for line in lines[seen:]:
                 if line.startswith("http://127.0.0.1:"):
                     return line
             if self.process.poll() is not None:
                 raise Failure("local-cloud ended: " + "\n".join(lines[-5:]))
-            time.sleep(0.05)
+            time.sleep(0.01)
         raise Failure("local-cloud printed no address")
 
     def verification_link(self, email):
@@ -171,7 +171,8 @@ class Home:
             if self.process.poll() is not None:
                 raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode,
                                                                 self.output()[-3000:]))
-            time.sleep(0.01)
+            # Most answers come within a few milliseconds: a short look.
+            time.sleep(0.002)
         raise Failure("%s: no answer to %s in %ss" % (self.name, line, timeout))
 
     @staticmethod
