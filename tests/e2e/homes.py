@@ -17,6 +17,8 @@ SMALL_KOREAN_DEVICE = KOREAN_DEVICE[:-1] + ', "screenWidth": 320, "screenHeight"
 
 # In a run's lines: wait until the screen holds still before the next.
 STILL = "(still)"
+# The pause between two looks of a wait on the screen.
+POLL = "wait 0.03"
 
 
 class Failure(Exception):
@@ -42,14 +44,14 @@ class LocalCloud:
             return f.read().splitlines()
 
     def _first_line(self, seen):
-        for _ in range(200):
+        for _ in range(1000):
             lines = self._lines()
             for line in lines[seen:]:
                 if line.startswith("http://127.0.0.1:"):
                     return line
             if self.process.poll() is not None:
                 raise Failure("local-cloud ended: " + "\n".join(lines[-5:]))
-            time.sleep(0.05)
+            time.sleep(0.01)
         raise Failure("local-cloud printed no address")
 
     def verification_link(self, email):
@@ -169,7 +171,8 @@ class Home:
             if self.process.poll() is not None:
                 raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode,
                                                                 self.output()[-3000:]))
-            time.sleep(0.01)
+            # Most answers come within a few milliseconds: a short look.
+            time.sleep(0.002)
         raise Failure("%s: no answer to %s in %ss" % (self.name, line, timeout))
 
     @staticmethod
@@ -184,13 +187,18 @@ class Home:
     def shows(self, what):
         return what in self.screen()
 
-    def wait_for(self, what, timeout=30):
+    def wait_until(self, ready, what, timeout=30):
+        """Looks at the screen until `ready(screen)` holds: a short look
+        between, so the wait ends soon after what it waits for."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            if self.shows(what):
+            if ready(self.screen()):
                 return
-            self.run("wait 0.1")
-        raise Failure("%s: '%s' never showed\n%s" % (self.name, what, self.screen()))
+            self.run(POLL)
+        raise Failure("%s: %s never showed\n%s" % (self.name, what, self.screen()))
+
+    def wait_for(self, what, timeout=30):
+        self.wait_until(lambda screen: what in screen, "'%s'" % what, timeout)
 
     def settle(self, timeout=10):
         """Waits until the screen holds still (two looks 50 ms apart agree):
@@ -208,7 +216,7 @@ class Home:
     def wait_while(self, what, timeout=10):
         deadline = time.time() + timeout
         while self.shows(what) and time.time() < deadline:
-            self.run("wait 0.1")
+            self.run(POLL)
 
     def quit(self):
         self.send("quit")

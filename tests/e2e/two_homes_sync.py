@@ -29,11 +29,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from homes import SMALL_KOREAN_DEVICE, STILL, Failure, Home, LocalCloud  # noqa: E402
+from homes import POLL, SMALL_KOREAN_DEVICE, STILL, Failure, Home, LocalCloud  # noqa: E402
 
 START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
 SYNC_BUTTON, SYNC_TIME, SYNC_DONE = "#777777", "tag=555555", "동기화가 끝났습니다."
+# The loading overlay a sync (and the terms' and the sign-up's loading) shows
+# until it is through.
+LOADING = "tag=987123"
+SEARCH = 'placeholder="검색"'
 # A first start names its categories with an emoji or, one start in ten,
 # without one.
 SALARY, FOOD = ("💰 월급", "월급"), ("🍚 식비", "식비")
@@ -48,20 +52,28 @@ def sign_up(home, cloud):
     home.run("tap 회원가입")
     home.wait_for('"이메일로 가입하기"')
     home.run("tap 이메일로 가입하기")
-    home.wait_for("개인정보 처리방침")
-    home.run("wait 1", "tap 전체 동의", "tap 다음", "wait 1")
+    # The terms' versions come from the cloud under the loading overlay.
+    home.wait_until(lambda screen: "개인정보 처리방침" in screen and LOADING not in screen, "the terms")
+    home.run("tap 전체 동의", "tap 다음")
     # Terms agreed to before their versions came from the cloud are refused:
     # agree again, as a person would after the message.
     for _ in range(5):
+        home.wait_until(lambda screen: "필수 약관에 동의해야" in screen or "정보를 입력해 주세요" in screen,
+                        "the form or the terms' refusal")
         if not home.shows("필수 약관에 동의해야"):
             break
-        home.run("tap 확인", "wait 1", "tap 전체 동의", "tap 전체 동의", "tap 다음", "wait 1")
-    home.run("tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD, "tap #2", "type ann01", "tap 다음")
+        home.run("tap 확인", "wait 1", "tap 전체 동의", "tap 전체 동의", "tap 다음")
+    home.run(STILL, "tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD, "tap #2", "type ann01", "tap 다음")
     home.wait_for("메일 다시 보내기")
     cloud.open(cloud.verification_link(EMAIL))
-    home.run("wait 0.5", "tap 다음")
+    home.run(STILL, "tap 다음")
+    # The last page syncs the new book to the cloud; its button waits for that.
     home.wait_for("가입이 완료")
-    home.run("wait 1", "tap 다음", "wait 1")
+    home.wait_until(lambda screen: 'title="다음" disabled' not in screen and LOADING not in screen,
+                    "the sign-up's first sync")
+    home.run("tap 다음")
+    home.wait_until(lambda screen: "가입이 완료" not in screen and SYNC_TIME in screen, "the signed-in settings")
+    home.run(STILL)
 
 
 def sign_in(home):
@@ -97,21 +109,23 @@ def choose(home, row, items, timeout=30):
                 while time.time() < deadline:
                     if chosen.search(home.screen()):
                         return
-                    home.run("wait 0.05")
+                    home.run(POLL)
                 raise Failure("%s: '%s' chosen, but the row '%s' never showed it\n%s" %
                               (home.name, item, row, home.screen()))
         if time.time() - last_tap > 4:
             home.run("tap " + row, check=False)
             last_tap = time.time()
-        home.run("wait 0.2")
+        home.run(POLL)
     raise Failure("%s: the picker of '%s' never showed %s\n%s" % (home.name, row, names, home.screen()))
 
 
 def add_income(home, amount, content, memo=None):
     home.run("tab 0", "tap 일별", "tap 추가")
     home.wait_for(KEYPAD)
-    # The category picker the keypad moves on to is waited for by choose.
-    home.run("tap 수입", *keys(amount, settle=False))
+    # 50 ms after a kind's tap the form opens its first empty field: keys
+    # typed before that fill the amount, and the rest meet the category
+    # picker. The picker the keypad moves on to is waited for by choose.
+    home.run("tap 수입", STILL, *keys(amount, settle=False))
     choose(home, "분류", SALARY)
     choose(home, "자산", "현금")
     home.run("tap 내용", "type " + content)
@@ -129,12 +143,17 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
     choose(home, "자산", account)
     home.run("tap 내용", "type " + content)
     if instalment:
-        home.run("tap 반복", "wait 0.5", "tap 할부", "wait 0.5")
+        home.run("tap 반복", STILL, "tap 할부")
+        # The months field takes the typing once it is focused (editing).
+        home.wait_until(lambda screen: re.search(r' editing.* label="할부 개월 수', screen), "the months field")
         home.run("type %d" % instalment, check=False)  # the field writes its own "N 개월"
         home.run("tap 저장", STILL)
     if photo:
-        home.run("tap 카메라", "wait 0.5", "tap 앨범", "wait 0.5", "tap JPEG 또는 PNG 파일 경로", "type " + photo,
-                 "tap 확인", "wait 1")
+        home.run("tap 카메라", STILL, "tap 앨범")
+        home.wait_for("JPEG 또는 PNG 파일 경로")
+        home.run(STILL, "tap JPEG 또는 PNG 파일 경로", "type " + photo, "tap 확인")
+        # The photo is attached once the picker has gone.
+        home.wait_for('label="사진 1"')
     home.run("tap 저장")
     home.wait_while(FORM, timeout=30)
 
@@ -142,7 +161,7 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
 def add_transfer(home, amount, fee):
     home.run("tab 0", "tap 일별", "tap 추가")
     home.wait_for(KEYPAD)
-    home.run("tap 이체", *keys(amount, settle=False))
+    home.run("tap 이체", STILL, *keys(amount, settle=False))
     choose(home, "출금", "현금")
     choose(home, "입금", "은행 계좌")
     home.run("tap 이체 수수료", STILL, "tap #678",
@@ -159,9 +178,12 @@ def tag_record(home, search, row):
     """Finds records by text and tags the one showing `row` (a card record)
     as left out of the card's spending, through the long press's menu."""
     home.run("tab 0", "tap 검색", STILL, "type " + search, "return", STILL, "press " + row, STILL,
-             "tap \uf142", STILL, "tap 실적제외", "wait 1.5")
-    home.wait_for("실적제외\"")
-    home.run("back", "wait 0.5")
+             "tap \uf142", STILL, "tap 실적제외")
+    # The list shows the tag, and the search field has ended its editing.
+    home.wait_until(lambda screen: "실적제외\"" in screen and SEARCH + " editing" not in screen, "the tag")
+    home.run("back")
+    home.wait_while(SEARCH)
+    home.run(STILL)
 
 
 def edit_amount(home, content, amount):
@@ -179,16 +201,23 @@ def sync(home, timeout=60):
     """Taps the sync button and waits for the toast that says the sync is through."""
     began = time.time()
     home.run("tab 3")
-    home.wait_while(SYNC_DONE)  # an earlier sync's toast
     # A tap while a sync the program started by itself (after a save or at
     # the start) is still running starts none and says nothing, and that
     # sync ends without a toast: tap again after a few seconds, as a person
     # would. A tap during a sync that does answer is harmless.
     attempts = 20
     for attempt in range(attempts):
-        home.run("tap " + SYNC_BUTTON)
+        # The tap puts up the loading overlay at once and the sync takes it
+        # down when it is through: the toast with no overlay is this sync's,
+        # even while an earlier sync's toast is still up. After a tap whose
+        # screen shows no overlay, an earlier toast must go and the tap is
+        # made again.
+        if LOADING not in home.run("tap " + SYNC_BUTTON):
+            home.wait_while(SYNC_DONE)
+            home.run("tap " + SYNC_BUTTON)
         try:
-            home.wait_for(SYNC_DONE, timeout / attempts)
+            home.wait_until(lambda screen: SYNC_DONE in screen and LOADING not in screen, "'%s'" % SYNC_DONE,
+                            timeout / attempts)
             break
         except Failure:
             if attempt == attempts - 1:
@@ -240,8 +269,8 @@ def kill_rounds(a, b, cloud, rounds, rng, first=1):
     for n in range(first, first + rounds):
         content = "round%d" % n
         add_income(a, "1 %d" % (n % 10), content)
+        # A tap while the last sync's toast is still up starts a sync too.
         a.run("tab 3")
-        a.wait_while(SYNC_DONE)
         a.send("tap " + SYNC_BUTTON)
         time.sleep(rng.uniform(0.0, 0.6))
         a.kill()
@@ -309,10 +338,11 @@ def main():
             b.start()
             kill_rounds(a, b, cloud, args.rounds, rng, args.first_round)
             return
+        # B's program starts beside A's and is first used for the sign-in.
         a.start()
+        b.start()
         sign_up(a, cloud)
         if args.kill_set_up:
-            b.start()
             sign_in(b)
             sync(b)
             agree(a, b, "after B's first sync")
@@ -328,7 +358,6 @@ def main():
         sync(a)
         print("A signed up and synced", flush=True)
 
-        b.start()
         sign_in(b)
         sync(b)
         first = agree(a, b, "after B's first sync")

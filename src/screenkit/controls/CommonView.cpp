@@ -170,6 +170,9 @@ void CommonView::ShowToastViewPositionY(const std::string& text, int positionY) 
     auto& v = shared();
     const double W = windowSize().width;
     if (!v.bubble) v.bubble = std::make_shared<ui::View>();
+    // A message, not a control: a finger on it reaches what lies under it
+    // (the bottom toast sits over a form's Save on a small screen).
+    v.bubble->setUserInteractionEnabled(false);
     v.bubble->layer().cornerRadius = 18;
     v.bubble->setBackgroundColor(AppTheme::reversal().withAlpha(0.5));
     v.bubble->setAlpha(1);

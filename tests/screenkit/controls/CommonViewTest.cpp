@@ -9,6 +9,8 @@
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 
 namespace {
 
@@ -139,6 +141,25 @@ TEST_F(CommonViewTest, ToastTypesAndBottomPosition) {
     CommonView::ShowToastViewByType(3);
     EXPECT_EQ(CommonView::toastBubble()->frame(), (ui::Rect{170, 844 - 40 - 83, 50, 35}));
     EXPECT_EQ(CommonView::toastLabel()->text(), "");
+}
+
+// A finger on a toast taps the button under it, as if the toast were not
+// there.
+TEST_F(CommonViewTest, ATapOnAToastReachesTheButtonUnderIt) {
+    int taps = 0;
+    auto save = std::make_shared<ui::Button>();
+    save->setFrame({15, 844 - 40 - 83 - 5, 360, 44});
+    save->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvents::TouchUpInside);
+    root_->view()->addSubview(save);
+    CommonView::ShowToastView("Synced");
+    const ui::Rect bubble = CommonView::toastBubble()->frame();
+    ASSERT_EQ(CommonView::toastBubble()->superview(), window_);
+    ASSERT_TRUE(bubble.intersects(save->frame()));
+    auto hit = window_->hitTest({bubble.midX(), bubble.midY()});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit == save || hit->isDescendantOfView(save.get()));
+    EXPECT_TRUE(ui::Touch::tap(*window_, {bubble.midX(), bubble.midY()}));
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(CommonViewTest, EveryToastHidesTwoSecondsAfterItsOwnShowing) {
