@@ -100,6 +100,8 @@ Error::Code codeFor(CURLcode code) {
     }
 }
 
+constexpr long kFileBufferBytes = 512L * 1024;
+
 // One request's libcurl handle and what it has received so far.
 class Transfer {
   public:
@@ -265,6 +267,10 @@ std::optional<Error> Transfer::prepare() {
 
     curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(request_.maxResponseBytes));
+    // A file travels in large pieces: at libcurl's 16 KiB (64 KiB up) a
+    // large book costs tens of thousands of system calls each way.
+    if (sink_) curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kFileBufferBytes);
+    if (source_) curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, kFileBufferBytes);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);

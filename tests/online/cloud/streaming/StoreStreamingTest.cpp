@@ -69,9 +69,17 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     ASSERT_TRUE(stored && !stored->path.empty());
     EXPECT_GT(fs::file_size(stored->path, ec), 600u << 20);
 
-    // Back again, into a device whose book is empty.
-    ASSERT_TRUE(stack.myDB().exec("DELETE FROM ZINOUTCOME"));
+    // Back again, into a device whose book is empty. The book's file goes
+    // and an empty store takes its place, as when the device changes book
+    // (deleting 600 MB of rows would overwrite each freed page first).
+    fs::remove(PathUtil::dbFilePath(), ec);
+    ASSERT_FALSE(ec) << ec.message();
     stack.cleanAllData();
+    {
+        auto left = stack.myDB().prepare("SELECT COUNT(*) FROM ZINOUTCOME");
+        ASSERT_TRUE(left.next());
+        ASSERT_EQ(left.columnInt64(0), 0);
+    }
     SyncDataFile file;
     file.name = stored->name;
     file.url = cloud.signedAddress("u1", 3, stored->name);
