@@ -43,6 +43,9 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     // (over memos, contents and message texts) stays small and the test
     // times the travel, not an index build over 600 MB.
     constexpr int kRows = 600;
+    // The fill is the test's own set-up: its rows need not reach the disk
+    // before they travel (the connection is reopened below).
+    ASSERT_TRUE(stack.myDB().exec("PRAGMA synchronous = OFF"));
     const auto filled = stack.myDB().exec(
         "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZSMSPARSECONTENTS, ZISDEL, ZISSYNCED, ZUTIME) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
