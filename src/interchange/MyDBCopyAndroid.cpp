@@ -108,6 +108,12 @@ bool MyDBCopyAndroid::copy(const std::filesystem::path& storePath,
     if (!createTable(output)) return false;
     auto out = store::Connection::open(output, store::Connection::OpenMode::ReadWrite);
     if (!out) return false;
+    // The output is a scratch file, read once and deleted: flushing it to
+    // the disk (a pass over the whole book) would buy nothing.
+    if (!out->exec("PRAGMA synchronous = OFF") || !out->exec("PRAGMA journal_mode = MEMORY")) {
+        fnd::Log::error(kMyDBCopyAndroidTag, "the output cannot be set up");
+        return false;
+    }
     if (!std::filesystem::is_regular_file(storePath)) {
         fnd::Log::error(kMyDBCopyAndroidTag, "the store cannot be read");
         return false;

@@ -44,6 +44,10 @@ struct ChunkSource {
 
 constexpr size_t kChunkSize = 1024;
 
+// A connection's buffer: a large upload arrives in pieces of about this size
+// (the daemon's 32 KiB default costs a write per few KiB).
+constexpr size_t kConnectionMemory = size_t{1} << 20;
+
 ssize_t readChunk(void* cls, uint64_t, char* buffer, size_t max) {
     auto* source = static_cast<ChunkSource*>(cls);
     const size_t end = std::min(source->limit, source->body.size());
@@ -246,7 +250,8 @@ LoopbackServer::LoopbackServer(uint16_t port) : impl_(std::make_unique<Impl>()) 
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
         &Impl::handle, impl_.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
         MHD_OPTION_URI_LOG_CALLBACK, &Impl::begin, impl_.get(), MHD_OPTION_NOTIFY_COMPLETED,
-        &Impl::end, impl_.get(), MHD_OPTION_END);
+        &Impl::end, impl_.get(), MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_END);
     if (!impl_->daemon) throw std::runtime_error("cannot start the loopback server");
     const MHD_DaemonInfo* info = MHD_get_daemon_info(impl_->daemon, MHD_DAEMON_INFO_BIND_PORT);
     impl_->port = info ? info->port : 0;

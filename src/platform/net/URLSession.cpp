@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -100,6 +101,8 @@ Error::Code codeFor(CURLcode code) {
     }
 }
 
+constexpr std::size_t kFileBufferBytes = std::size_t{512} * 1024;
+
 // One request's libcurl handle and what it has received so far.
 class Transfer {
   public:
@@ -134,6 +137,7 @@ class Transfer {
     Data received_;
     HeaderList responseHeaders_;
     bool tooLarge_ = false;
+    std::unique_ptr<char[]> sinkBuffer_;  // outlives sink_, which is closed first
     std::FILE* sink_ = nullptr;    // the response file, when streaming to one
     std::FILE* source_ = nullptr;  // the body file, when streaming from one
     curl_off_t sourceSize_ = 0;
@@ -149,6 +153,10 @@ std::optional<Error> Transfer::openFiles() {
             if (fd >= 0) ::close(fd);
             return Error::url(Error::Unknown);
         }
+        // libcurl hands the body over 16 KiB at a time; it reaches the file
+        // in writes of the buffer's size (glibc takes no size without one).
+        sinkBuffer_ = std::make_unique<char[]>(kFileBufferBytes);
+        std::setvbuf(sink_, sinkBuffer_.get(), _IOFBF, kFileBufferBytes);
     }
     if (!request_.bodyFile.empty()) {
         std::error_code ec;
@@ -265,6 +273,11 @@ std::optional<Error> Transfer::prepare() {
 
     curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(request_.maxResponseBytes));
+    // A file travels in large pieces: at libcurl's 16 KiB (64 KiB up) a
+    // large book costs tens of thousands of system calls each way.
+    constexpr long kFileBufferLong = static_cast<long>(kFileBufferBytes);
+    if (sink_) curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kFileBufferLong);
+    if (source_) curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, kFileBufferLong);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);

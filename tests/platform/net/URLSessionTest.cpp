@@ -218,6 +218,21 @@ TEST_F(URLSessionTest, BodiesStreamToAndFromFiles) {
     EXPECT_EQ(server.requests().size(), before);
 }
 
+// The response file is written through a large buffer: a write that fails
+// at its flush (here a full disk) still fails the exchange.
+TEST_F(URLSessionTest, AResponseFileThatCannotBeWrittenFailsTheDownload) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (std::size_t size : {std::size_t{100}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        server.clearReplies();
+        server.reply("GET", "/big", HttpReply{200, {}, std::string(size, 'x')});
+        URLRequest request(server.url("/big"));
+        request.responseFile = "/dev/full";
+        const auto result = session.dataTask(request);
+        EXPECT_TRUE(result.error);
+    }
+}
+
 TEST_F(URLSessionTest, StalledStreamedDownloadTimesOut) {
     server.reply("GET", "/slow", HttpReply{.body = "late", .delay = std::chrono::seconds(5)});
     URLRequest request(server.url("/slow"));

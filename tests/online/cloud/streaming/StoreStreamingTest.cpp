@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 
 #include "online/cloud/CloudTestKit.h"
 #include "online/SyncCore.h"
@@ -24,6 +26,18 @@ double peakMiB() {
     return 0;
 }
 
+// 1 MiB of hex digits of random bytes, new at each call: no compression
+// on the way makes the travel cheaper.
+std::string randomHexMiB(std::mt19937_64& random) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(std::size_t{1} << 20, '0');
+    for (std::size_t i = 0; i < text.size(); i += 16) {
+        std::uint64_t bits = random();
+        for (std::size_t k = 0; k < 16; ++k, bits >>= 4) text[i + k] = kDigits[bits & 15];
+    }
+    return text;
+}
+
 // A store of about 600 MB goes up to the cloud and comes back, and neither
 // way holds it in memory: the fake cloud keeps the upload in a file too.
 class StoreStreamingTest : public CloudTest {};
@@ -43,12 +57,26 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     // (over memos, contents and message texts) stays small and the test
     // times the travel, not an index build over 600 MB.
     constexpr int kRows = 600;
-    const auto filled = stack.myDB().exec(
-        "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZSMSPARSECONTENTS, ZISDEL, ZISSYNCED, ZUTIME) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-        "SELECT (SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'), 1, 'big' || i, "
-        "hex(randomblob(524288)), 0, 2, 1000 FROM n");
-    ASSERT_TRUE(filled) << filled.error().message;
+    // The fill is the test's own set-up: its rows need not reach the disk
+    // before they travel (the connection is reopened below).
+    // The texts are made here: SQLite's own random bytes cost twice as much.
+    ASSERT_TRUE(stack.myDB().exec("PRAGMA synchronous = OFF"));
+    ASSERT_TRUE(stack.myDB().exec("BEGIN"));
+    {
+        auto insert = stack.myDB().prepare(
+            "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZSMSPARSECONTENTS, ZISDEL, ZISSYNCED, "
+            "ZUTIME) SELECT Z_ENT, 1, ?1, ?2, 0, 2, 1000 FROM Z_PRIMARYKEY WHERE Z_NAME = "
+            "'InOutCome'");
+        std::mt19937_64 random(20251201);
+        for (int i = 1; i <= kRows; ++i) {
+            insert.bindText(1, "big" + std::to_string(i)).bindText(2, randomHexMiB(random));
+            const auto filled = insert.run();
+            ASSERT_TRUE(filled) << filled.error().message;
+            ASSERT_EQ(stack.myDB().changes(), 1);
+            insert.reset();
+        }
+    }
+    ASSERT_TRUE(stack.myDB().exec("COMMIT"));
     stack.cleanAllData();
     std::error_code ec;
     ASSERT_GT(fs::file_size(PathUtil::dbFilePath(), ec), 600u << 20);
@@ -69,9 +97,17 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     ASSERT_TRUE(stored && !stored->path.empty());
     EXPECT_GT(fs::file_size(stored->path, ec), 600u << 20);
 
-    // Back again, into a device whose book is empty.
-    ASSERT_TRUE(stack.myDB().exec("DELETE FROM ZINOUTCOME"));
+    // Back again, into a device whose book is empty. The book's file goes
+    // and an empty store takes its place, as when the device changes book
+    // (deleting 600 MB of rows would overwrite each freed page first).
+    fs::remove(PathUtil::dbFilePath(), ec);
+    ASSERT_FALSE(ec) << ec.message();
     stack.cleanAllData();
+    {
+        auto left = stack.myDB().prepare("SELECT COUNT(*) FROM ZINOUTCOME");
+        ASSERT_TRUE(left.next());
+        ASSERT_EQ(left.columnInt64(0), 0);
+    }
     SyncDataFile file;
     file.name = stored->name;
     file.url = cloud.signedAddress("u1", 3, stored->name);
