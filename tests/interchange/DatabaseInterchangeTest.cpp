@@ -207,6 +207,13 @@ TEST_F(InterchangeFileTest, ARoundTripGivesTheSameBook) {
     EXPECT_EQ(text("SELECT ZTXUID || '/' || IFNULL(ZTX, 'none') FROM ZTXTAG WHERE ZUID = 'L2'"),
               "gone/none");
     // The entity layer sees the rows and gives later rows keys above them.
+    for (const L::Table& t : L::tables()) {
+        if (!*t.entity) continue;
+        EXPECT_GE(scalar("SELECT IFNULL(MAX(Z_MAX), -1) FROM Z_PRIMARYKEY WHERE Z_NAME = '" +
+                         std::string(t.entity) + "'"),
+                  scalar("SELECT IFNULL(MAX(Z_PK), 0) FROM " + L::storeTable(t.entity)))
+            << t.entity;
+    }
     const auto records = scalar("SELECT MAX(Z_PK) FROM ZINOUTCOME");
     auto fresh = context().insertObject("InOutCome");
     ASSERT_TRUE(context().save());
