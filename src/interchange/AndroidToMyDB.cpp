@@ -4,6 +4,8 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "interchange/CrossPlatformLayout.h"
 #include "interchange/EasyInitDataMake.h"
@@ -63,6 +65,18 @@ bool read(const L::Column& c) {
     return c.way == L::Way::Both || c.way == L::Way::InOnly;
 }
 
+// The file's key column the copy keeps as the store's ZAID ("" for none).
+std::string_view keptKey(const L::Table& t) {
+    const std::string_view table = t.name;
+    return table == "INOUTCOME" ? "AID" : table == "ASSETS" ? "ID" : "";
+}
+
+std::string upperCased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
 // The upper-case names of the tables in `schema` of the connection, read
 // once: a statement per table looked up cost more than the copy of a small
 // book.
@@ -76,9 +90,33 @@ TableNames tablesOf(const store::Connection& db, const char* schema) {
 }
 
 bool has(const TableNames& tables, std::string_view table) {
-    std::string name(table);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return tables.count(name) > 0;
+    return tables.count(upperCased(table)) > 0;
+}
+
+// The upper-case column names of every plain table of the file, by
+// upper-case table name, in one statement. Virtual tables are left out
+// (reading their columns needs their module); the copy finds what they lack.
+std::map<std::string, std::set<std::string>> columnsOf(const store::Connection& db) {
+    std::map<std::string, std::set<std::string>> columns;
+    store::Statement st = db.prepare(
+        "SELECT upper(m.name), upper(c.name) FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+        "WHERE m.type = 'table' AND m.sql NOT LIKE 'CREATE VIRTUAL TABLE%'");
+    while (st.next()) columns[st.columnText(0)].insert(st.columnText(1));
+    return columns;
+}
+
+// A column the copy of the table reads and the file's table lacks, named
+// for the refusal ("" when none): found here, the file is refused before a
+// store is built for it.
+std::string missingColumn(const L::Table& t, const std::set<std::string>& there) {
+    std::vector<std::string_view> wanted;
+    for (const L::Column& c : t.columns)
+        if (read(c)) wanted.push_back(c.name);
+    if (t.fileSyncState) wanted.push_back("isSynced");
+    if (!keptKey(t).empty()) wanted.push_back(keptKey(t));
+    for (std::string_view column : wanted)
+        if (!there.count(upperCased(column))) return fnd::format("%@ has no column %@", t.name, column);
+    return {};
 }
 
 // The store's entity numbers by entity name (the last row read of a name
@@ -155,8 +193,12 @@ std::string AndroidToMyDB::checkFile(const fs::path& file, const store::ReadLimi
     db->close();
     auto guarded = store::UntrustedFile::open(file, false, limits);
     if (!guarded) return "cannot be opened: " + guarded.error().message;
+    const auto columns = columnsOf((*guarded)->db());
     for (const char* table : kCopyOrder) {
         if (std::string why = (*guarded)->checkTable(table); !why.empty()) return why;
+        if (const auto there = columns.find(upperCased(table)); there != columns.end())
+            if (std::string why = missingColumn(*L::table(table), there->second); !why.empty())
+                return why;
         if (std::string why = amountsBeyondBound(**guarded, tables, *L::table(table)); !why.empty())
             return why;
     }
@@ -257,13 +299,10 @@ bool AndroidToMyDB::copyTable(const store::Connection& db, const char* name, con
     }
     const std::string_view table = t.name;
     std::string order = "_rowid_";
-    if (table == "INOUTCOME") {
+    if (const std::string_view key = keptKey(t); !key.empty()) {
         columns += ", ZAID";
-        values += std::string(", ") + kFile + "_t.AID";
-        order = "AID";
-    } else if (table == "ASSETS") {
-        columns += ", ZAID";
-        values += std::string(", ") + kFile + "_t.ID";
+        values += std::string(", ") + kFile + "_t." + std::string(key);
+        if (table == "INOUTCOME") order = "AID";
     }
     const std::string sql =
         fnd::format("INSERT INTO %@ (%@) SELECT %@ FROM %@.%@ AS %@_t ORDER BY %@_t.%@",
