@@ -93,32 +93,6 @@ bool has(const TableNames& tables, std::string_view table) {
     return tables.count(upperCased(table)) > 0;
 }
 
-// The upper-case column names of every plain table of the file, by
-// upper-case table name, in one statement. Virtual tables are left out
-// (reading their columns needs their module); the copy finds what they lack.
-std::map<std::string, std::set<std::string>> columnsOf(const store::Connection& db) {
-    std::map<std::string, std::set<std::string>> columns;
-    store::Statement st = db.prepare(
-        "SELECT upper(m.name), upper(c.name) FROM sqlite_master m JOIN pragma_table_info(m.name) c "
-        "WHERE m.type = 'table' AND m.sql NOT LIKE 'CREATE VIRTUAL TABLE%'");
-    while (st.next()) columns[st.columnText(0)].insert(st.columnText(1));
-    return columns;
-}
-
-// A column the copy of the table reads and the file's table lacks, named
-// for the refusal ("" when none): found here, the file is refused before a
-// store is built for it.
-std::string missingColumn(const L::Table& t, const std::set<std::string>& there) {
-    std::vector<std::string_view> wanted;
-    for (const L::Column& c : t.columns)
-        if (read(c)) wanted.push_back(c.name);
-    if (t.fileSyncState) wanted.push_back("isSynced");
-    if (!keptKey(t).empty()) wanted.push_back(keptKey(t));
-    for (std::string_view column : wanted)
-        if (!there.count(upperCased(column))) return fnd::format("%@ has no column %@", t.name, column);
-    return {};
-}
-
 // The store's entity numbers by entity name (the last row read of a name
 // wins).
 using EntityNumbers = std::map<std::string, std::int64_t>;  // as AndroidToMyDB::EntityNumbers
@@ -132,6 +106,27 @@ EntityNumbers entityNumbers(const store::Connection& db) {
 std::int64_t entityNumber(const EntityNumbers& numbers, const char* entity) {
     const auto found = numbers.find(entity);
     return found == numbers.end() ? 0 : found->second;
+}
+
+// Why the copy of the table cannot read it from the file ("" when it can,
+// or when the file has no such table): a column the copy reads and the
+// table lacks shows when the copy's columns are prepared, and so the file
+// is refused before a store is built for it.
+std::string unreadable(const store::UntrustedFile& file, const TableNames& tables, const L::Table& t) {
+    if (!has(tables, t.name)) return {};
+    std::string columns;
+    const auto add = [&columns](std::string_view column) {
+        columns += (columns.empty() ? "" : ", ") + std::string(column);
+    };
+    for (const L::Column& c : t.columns)
+        if (read(c)) add(c.name);
+    if (t.fileSyncState) add("isSynced");
+    if (!keptKey(t).empty()) add(keptKey(t));
+    if (columns.empty()) return {};
+    // The names are the layout's own, never the file's.
+    store::Statement st = file.db().prepare(fnd::format("SELECT %@ FROM %@ LIMIT 0", columns, t.name));
+    if (!st.ok()) return fnd::format("%@ cannot be read: %@", t.name, file.failureOf(st.error()));
+    return {};
 }
 
 // An amount column of the table that holds a value the book cannot hold
@@ -193,12 +188,9 @@ std::string AndroidToMyDB::checkFile(const fs::path& file, const store::ReadLimi
     db->close();
     auto guarded = store::UntrustedFile::open(file, false, limits);
     if (!guarded) return "cannot be opened: " + guarded.error().message;
-    const auto columns = columnsOf((*guarded)->db());
     for (const char* table : kCopyOrder) {
         if (std::string why = (*guarded)->checkTable(table); !why.empty()) return why;
-        if (const auto there = columns.find(upperCased(table)); there != columns.end())
-            if (std::string why = missingColumn(*L::table(table), there->second); !why.empty())
-                return why;
+        if (std::string why = unreadable(**guarded, tables, *L::table(table)); !why.empty()) return why;
         if (std::string why = amountsBeyondBound(**guarded, tables, *L::table(table)); !why.empty())
             return why;
     }

@@ -376,12 +376,12 @@ TEST_F(InterchangeFileTest, AFileThatLacksAColumnIsRefusedBeforeAStoreIsBuilt) {
     }
     const auto book = *fnd::FileUtil::readAll(store());
     mbtest::ExpectedErrorLog refused("AndroidToMyDB");
-    EXPECT_EQ(AndroidToMyDB::checkFile(exported), "ASSETS has no column NIC_NAME");
+    EXPECT_EQ(AndroidToMyDB::checkFile(exported), "ASSETS cannot be read: no such column: NIC_NAME");
     int tearDowns = 0;
     stack.setWillTearDown([&] { ++tearDowns; });
     auto outcome = AndroidToMyDB(stack).androidToMyDB(exported);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, "ASSETS has no column NIC_NAME");
+    EXPECT_EQ(outcome.error, "ASSETS cannot be read: no such column: NIC_NAME");
     EXPECT_EQ(tearDowns, 0);  // the book stays open as it was
     EXPECT_EQ(*fnd::FileUtil::readAll(store()), book);
     EXPECT_FALSE(fs::exists(AndroidToMyDB::candidatePath(store())));
