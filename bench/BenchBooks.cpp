@@ -214,4 +214,43 @@ int runOnStandardBooks(
     return 0;
 }
 
+std::string newStoreSchema(const fs::path& file) {
+    std::string sql = "BEGIN;";
+    Bare db(file);
+    const bool ran = db.run(
+        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT IN (SELECT m.name FROM "
+        "sqlite_master m JOIN sqlite_master v ON v.sql LIKE 'CREATE VIRTUAL TABLE%' AND "
+        "m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY rowid",
+        {}, {}, [&](sqlite3_stmt* st) {
+            sql += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sql += ";";
+        });
+    db.run("SELECT COUNT(*) FROM Z_PRIMARYKEY", {}, {}, [&](sqlite3_stmt* st) {
+        for (int i = 1; i <= sqlite3_column_int(st, 0); ++i)
+            sql += "INSERT INTO Z_PRIMARYKEY VALUES (" + std::to_string(i) + ", 'E', 0, 0);";
+    });
+    sql += "INSERT INTO Z_METADATA VALUES (1, 'uuid', x'00');COMMIT;";
+    return ran ? sql : std::string();
+}
+
+void removeStore(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(StoreStack::openMarkerPath(file), ec);
+    fs::remove(file.string() + "-journal", ec);
+}
+
+bool copyOver(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+}
+
+bool execOnNewFile(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
 }  // namespace mb::bench

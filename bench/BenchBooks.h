@@ -128,4 +128,16 @@ class Bare {
     sqlite3* db_ = nullptr;
 };
 
+// The statements that make the new store at `file`, as its schema holds
+// them (the text index's own tables come with its virtual table), with its
+// bookkeeping rows, in one transaction: the physical limit of making a new
+// store. "" when the file cannot be read.
+std::string newStoreSchema(const std::filesystem::path& file);
+// A store file with its open marker and journal gone.
+void removeStore(const std::filesystem::path& file);
+// A copy of `from` over `to`; false when it could not be made.
+bool copyOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// Opens (or creates) `file` and runs `sql` with one sqlite3_exec.
+bool execOnNewFile(const std::filesystem::path& file, const std::string& sql);
+
 }  // namespace mb::bench

@@ -25,48 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void removeStore(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    fs::remove(StoreStack::openMarkerPath(file), ec);
-    fs::remove(file.string() + "-journal", ec);
-}
-
-// The schema a new store holds, as the statements that make it (the text
-// index's own tables come with its virtual table).
-std::string schemaOf(const fs::path& file) {
-    std::string sql = "BEGIN;";
-    mb::bench::Bare db(file);
-    const bool ran = db.run(
-        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT IN (SELECT m.name FROM "
-        "sqlite_master m JOIN sqlite_master v ON v.sql LIKE 'CREATE VIRTUAL TABLE%' AND "
-        "m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY rowid",
-        {}, {}, [&](sqlite3_stmt* st) {
-            sql += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            sql += ";";
-        });
-    // The store's bookkeeping rows.
-    db.run("SELECT COUNT(*) FROM Z_PRIMARYKEY", {}, {}, [&](sqlite3_stmt* st) {
-        for (int i = 1; i <= sqlite3_column_int(st, 0); ++i)
-            sql += "INSERT INTO Z_PRIMARYKEY VALUES (" + std::to_string(i) + ", 'E', 0, 0);";
-    });
-    sql += "INSERT INTO Z_METADATA VALUES (1, 'uuid', x'00');COMMIT;";
-    return ran ? sql : std::string();
-}
-
-bool bareExec(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-bool copyOf(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-}
-
 mb::bench::Pair pairOf(std::string figure, std::string book, std::string bareName) {
     mb::bench::Pair pair;
     pair.figure = std::move(figure);
@@ -80,17 +38,17 @@ void newStore(mb::bench::PairRunner& runner, const std::string& book, const fs::
     if (!runner.selected("new store", book)) return;
     const fs::path ours = out / "new.sqlite";
     const fs::path bare = out / "bare-new.sqlite";
-    removeStore(ours);
+    mb::bench::removeStore(ours);
     { StoreStack(([ours] { return ours; })).managedObjectContext(); }
-    const std::string schema = schemaOf(ours);
+    const std::string schema = mb::bench::newStoreSchema(ours);
     mb::bench::Pair pair = pairOf("new store", book, "one exec of the schema");
-    pair.beforeOurs = [=] { removeStore(ours); };
-    pair.beforeBare = [=] { removeStore(bare); };
+    pair.beforeOurs = [=] { mb::bench::removeStore(ours); };
+    pair.beforeBare = [=] { mb::bench::removeStore(bare); };
     pair.ours = [=] {
         StoreStack stack([ours] { return ours; });
         return stack.managedObjectContext() ? 1.0 : -1.0;
     };
-    pair.bare = [=] { return !schema.empty() && bareExec(bare, schema) ? 1.0 : -1.0; };
+    pair.bare = [=] { return !schema.empty() && mb::bench::execOnNewFile(bare, schema) ? 1.0 : -1.0; };
     runner.run(pair);
 }
 
@@ -98,14 +56,14 @@ void open(mb::bench::PairRunner& runner, const std::string& book, const fs::path
           const fs::path& out) {
     if (!runner.selected("open", book)) return;
     const fs::path copy = out / "open.sqlite";
-    removeStore(copy);
-    if (!copyOf(file, copy)) return;
+    mb::bench::removeStore(copy);
+    if (!mb::bench::copyOver(file, copy)) return;
     mb::bench::Pair pair = pairOf("open", book, "open + schema read");
     pair.ours = [=] {
         StoreStack stack([copy] { return copy; });
         return stack.managedObjectContext() ? 1.0 : -1.0;
     };
-    pair.bare = [=] { return bareExec(copy, "SELECT COUNT(*) FROM sqlite_master") ? 1.0 : -1.0; };
+    pair.bare = [=] { return mb::bench::execOnNewFile(copy, "SELECT COUNT(*) FROM sqlite_master") ? 1.0 : -1.0; };
     runner.run(pair);
 }
 
@@ -114,8 +72,8 @@ void refusedRestore(mb::bench::PairRunner& runner, const std::string& book, cons
     if (!runner.selected("refused restore", book)) return;
     const fs::path target = out / "quenta.sqlite";
     const fs::path garbage = out / "garbage.ztbak";
-    removeStore(target);
-    if (!copyOf(file, target)) return;
+    mb::bench::removeStore(target);
+    if (!mb::bench::copyOver(file, target)) return;
     std::ofstream(garbage, std::ios::binary) << std::string(4096, 'x');
     StoreStack* program = StoreStack::shared();
     auto stack = std::make_unique<StoreStack>([target] { return target; });
@@ -130,15 +88,15 @@ void refusedRestore(mb::bench::PairRunner& runner, const std::string& book, cons
     };
     pair.bare = [=] {
         const fs::path incoming = out / "incoming.sqlite";
-        const bool refused = copyOf(garbage, incoming) &&
-                             !bareExec(incoming, "PRAGMA integrity_check");
-        removeStore(incoming);
+        const bool refused = mb::bench::copyOver(garbage, incoming) &&
+                             !mb::bench::execOnNewFile(incoming, "PRAGMA integrity_check");
+        mb::bench::removeStore(incoming);
         return refused ? 1.0 : -1.0;
     };
     runner.run(pair);
     StoreStack::setShared(program);
     stack.reset();
-    removeStore(target);
+    mb::bench::removeStore(target);
 }
 
 }  // namespace

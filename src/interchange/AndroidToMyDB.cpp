@@ -1,6 +1,11 @@
 #include "interchange/AndroidToMyDB.h"
 
+#include <cctype>
 #include <chrono>
+#include <map>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "interchange/CrossPlatformLayout.h"
 #include "interchange/EasyInitDataMake.h"
@@ -60,26 +65,76 @@ bool read(const L::Column& c) {
     return c.way == L::Way::Both || c.way == L::Way::InOnly;
 }
 
-bool fileHasTable(const store::Connection& db, const char* schema, const char* table) {
-    store::Statement st = db.prepare(fnd::format(
-        "SELECT 1 FROM %@.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", schema));
-    st.bindText(1, table);
-    return st.next();
+// The file's key column the copy keeps as the store's ZAID ("" for none).
+std::string_view keptKey(const L::Table& t) {
+    const std::string_view table = t.name;
+    return table == "INOUTCOME" ? "AID" : table == "ASSETS" ? "ID" : "";
 }
 
-std::int64_t entityNumber(const store::Connection& db, const char* entity) {
-    store::Statement st = db.prepare("SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = ?");
-    st.bindText(1, entity);
-    std::int64_t number = 0;
-    while (st.next()) number = st.columnInt64(0);  // the last row read wins
-    return number;
+std::string upperCased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The upper-case names of the tables in `schema` of the connection, read
+// once: a statement per table looked up cost more than the copy of a small
+// book.
+using TableNames = std::set<std::string>;  // as AndroidToMyDB::TableNames
+TableNames tablesOf(const store::Connection& db, const char* schema) {
+    TableNames names;
+    store::Statement st =
+        db.prepare(fnd::format("SELECT upper(name) FROM %@.sqlite_master WHERE type = 'table'", schema));
+    while (st.next()) names.insert(st.columnText(0));
+    return names;
+}
+
+bool has(const TableNames& tables, std::string_view table) {
+    return tables.count(upperCased(table)) > 0;
+}
+
+// The store's entity numbers by entity name (the last row read of a name
+// wins).
+using EntityNumbers = std::map<std::string, std::int64_t>;  // as AndroidToMyDB::EntityNumbers
+EntityNumbers entityNumbers(const store::Connection& db) {
+    EntityNumbers numbers;
+    store::Statement st = db.prepare("SELECT Z_NAME, Z_ENT FROM Z_PRIMARYKEY");
+    while (st.next()) numbers[st.columnText(0)] = st.columnInt64(1);
+    return numbers;
+}
+
+std::int64_t entityNumber(const EntityNumbers& numbers, const char* entity) {
+    const auto found = numbers.find(entity);
+    return found == numbers.end() ? 0 : found->second;
+}
+
+// Why the copy of the table cannot read it from the file ("" when it can,
+// or when the file has no such table): a column the copy reads and the
+// table lacks shows when the copy's columns are prepared, and so the file
+// is refused before a store is built for it.
+std::string unreadable(const store::UntrustedFile& file, const TableNames& tables, const L::Table& t) {
+    if (!has(tables, t.name)) return {};
+    std::string columns;
+    const auto add = [&columns](std::string_view column) {
+        columns += (columns.empty() ? "" : ", ") + std::string(column);
+    };
+    for (const L::Column& c : t.columns)
+        if (read(c)) add(c.name);
+    if (t.fileSyncState) add("isSynced");
+    if (!keptKey(t).empty()) add(keptKey(t));
+    if (columns.empty()) return {};
+    // The names are the layout's own, never the file's.
+    store::Statement st = file.db().prepare(fnd::format("SELECT %@ FROM %@ LIMIT 0", columns, t.name));
+    if (!st.ok()) return fnd::format("%@ cannot be read: %@", t.name, file.failureOf(st.error()));
+    return {};
 }
 
 // An amount column of the table that holds a value the book cannot hold
 // exactly (an infinity among them), named for the refusal; "" when none.
 // Such a value would be stored as it is and spoil every sum it enters.
-std::string amountsBeyondBound(const store::UntrustedFile& file, const L::Table& t) {
-    if (!fileHasTable(file.db(), "main", t.name)) return {};
+std::string amountsBeyondBound(const store::UntrustedFile& file, const TableNames& tables,
+                               const L::Table& t) {
+    if (!has(tables, t.name)) return {};
     std::string test;
     for (const L::Column& c : t.columns) {
         if (!read(c) || (c.kind != L::Kind::Real && c.kind != L::Kind::RealText)) continue;
@@ -127,14 +182,16 @@ std::string AndroidToMyDB::checkFile(const fs::path& file, const store::ReadLimi
                                static_cast<long long>(st.ok() ? st.columnInt64(0) : -1),
                                L::kSchemaVersion);
     }
+    const TableNames tables = tablesOf(*db, "main");
     for (const char* table : kRequiredTables)
-        if (!fileHasTable(*db, "main", table)) return fnd::format("no table %@", table);
+        if (!has(tables, table)) return fnd::format("no table %@", table);
     db->close();
     auto guarded = store::UntrustedFile::open(file, false, limits);
     if (!guarded) return "cannot be opened: " + guarded.error().message;
     for (const char* table : kCopyOrder) {
         if (std::string why = (*guarded)->checkTable(table); !why.empty()) return why;
-        if (std::string why = amountsBeyondBound(**guarded, *L::table(table)); !why.empty())
+        if (std::string why = unreadable(**guarded, tables, *L::table(table)); !why.empty()) return why;
+        if (std::string why = amountsBeyondBound(**guarded, tables, *L::table(table)); !why.empty())
             return why;
     }
     return {};
@@ -197,9 +254,11 @@ AndroidToMyDB::Outcome AndroidToMyDB::fill(const fs::path& candidate, const fs::
     }
     std::string error;
     bool ok = static_cast<bool>(db->exec("BEGIN IMMEDIATE"));
-    for (const char* name : kCopyOrder) ok = ok && copyTable(*db, name, error);
-    ok = ok && linkTxTags(*db, error) && writeDataVersion(*db, error) &&
-         raiseKeyCounters(*db, error);
+    const TableNames inFile = tablesOf(*db, kFile);
+    const EntityNumbers numbers = entityNumbers(*db);
+    for (const char* name : kCopyOrder) ok = ok && copyTable(*db, name, inFile, numbers, error);
+    ok = ok && linkTxTags(*db, error) && writeDataVersion(*db, numbers, error) &&
+         raiseKeyCounters(*db, numbers, error);
     ok = ok && static_cast<bool>(db->exec("COMMIT"));
     if (!ok) {
         if (db->inTransaction()) (void)db->rollback();
@@ -210,13 +269,14 @@ AndroidToMyDB::Outcome AndroidToMyDB::fill(const fs::path& candidate, const fs::
     return {true, {}};
 }
 
-bool AndroidToMyDB::copyTable(const store::Connection& db, const char* name, std::string& error) {
+bool AndroidToMyDB::copyTable(const store::Connection& db, const char* name, const TableNames& inFile,
+                              const EntityNumbers& numbers, std::string& error) {
     const L::Table& t = *L::table(name);
-    if (!fileHasTable(db, kFile, t.name)) {
+    if (!has(inFile, t.name)) {
         fnd::Log::warning(kAndroidToMyDBTag, fnd::format("%@ error: no such table in the file", name));
         return true;
     }
-    const std::int64_t entity = entityNumber(db, t.entity);
+    const std::int64_t entity = entityNumber(numbers, t.entity);
     if (entity == 0) {
         error = fnd::format("the store has no entity %@", t.entity);
         return false;
@@ -231,13 +291,10 @@ bool AndroidToMyDB::copyTable(const store::Connection& db, const char* name, std
     }
     const std::string_view table = t.name;
     std::string order = "_rowid_";
-    if (table == "INOUTCOME") {
+    if (const std::string_view key = keptKey(t); !key.empty()) {
         columns += ", ZAID";
-        values += std::string(", ") + kFile + "_t.AID";
-        order = "AID";
-    } else if (table == "ASSETS") {
-        columns += ", ZAID";
-        values += std::string(", ") + kFile + "_t.ID";
+        values += std::string(", ") + kFile + "_t." + std::string(key);
+        if (table == "INOUTCOME") order = "AID";
     }
     const std::string sql =
         fnd::format("INSERT INTO %@ (%@) SELECT %@ FROM %@.%@ AS %@_t ORDER BY %@_t.%@",
@@ -262,7 +319,8 @@ bool AndroidToMyDB::linkTxTags(const store::Connection& db, std::string& error) 
     return static_cast<bool>(r);
 }
 
-bool AndroidToMyDB::writeDataVersion(const store::Connection& db, std::string& error) {
+bool AndroidToMyDB::writeDataVersion(const store::Connection& db, const EntityNumbers& numbers,
+                                     std::string& error) {
     const std::string version = std::to_string(EasyInitDataMake::kCurrentDataVersion);
     const int type = mb::EtcDataType::ios_db_version;
     // One row of the type stays (the file's own, so its uid travels on).
@@ -280,7 +338,7 @@ bool AndroidToMyDB::writeDataVersion(const store::Connection& db, std::string& e
     store::Statement insert = db.prepare(
         "INSERT INTO ZETC (Z_ENT, Z_OPT, ZDATATYPE, ZDATA, ZUID, ZISDEL, ZISSYNCED, ZDATAYTYPEKEY) "
         "VALUES (?1, 1, ?2, ?3, ?4, 0, 1, 'ios_db_version')");
-    insert.bindInt64(1, entityNumber(db, "Etc")).bindInt64(2, type).bindText(3, version);
+    insert.bindInt64(1, entityNumber(numbers, "Etc")).bindInt64(2, type).bindText(3, version);
     insert.bindText(4, fnd::Uuid::make());
     if (!insert.run()) {
         error = "data version: " + insert.error().message;
@@ -289,18 +347,21 @@ bool AndroidToMyDB::writeDataVersion(const store::Connection& db, std::string& e
     return true;
 }
 
-bool AndroidToMyDB::raiseKeyCounters(const store::Connection& db, std::string& error) {
-    // Later inserts of the entity layer get keys above the imported rows.
+bool AndroidToMyDB::raiseKeyCounters(const store::Connection& db, const EntityNumbers& numbers,
+                                     std::string& error) {
+    // Later inserts of the entity layer get keys above the imported rows;
+    // one statement for every table.
+    std::string highest;
     for (const L::Table& t : L::tables()) {
-        if (!*t.entity) continue;
-        store::Statement st = db.prepare(fnd::format(
-            "UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT IFNULL(MAX(Z_PK), 0) FROM %@) WHERE Z_NAME = ?",
-            L::storeTable(t.entity)));
-        st.bindText(1, t.entity);
-        if (!st.run()) {
-            error = "key counters: " + st.error().message;
-            return false;
-        }
+        const std::int64_t entity = *t.entity ? entityNumber(numbers, t.entity) : 0;
+        if (entity == 0) continue;
+        highest += fnd::format("%@SELECT %lld AS ent, IFNULL(MAX(Z_PK), 0) AS top FROM %@",
+                               highest.empty() ? "" : " UNION ALL ", static_cast<long long>(entity),
+                               L::storeTable(t.entity));
     }
-    return true;
+    if (highest.empty()) return true;
+    auto r = db.exec("UPDATE Z_PRIMARYKEY SET Z_MAX = m.top FROM (" + highest +
+                     ") AS m WHERE Z_PRIMARYKEY.Z_ENT = m.ent");
+    if (!r) error = "key counters: " + r.error().message;
+    return static_cast<bool>(r);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "platform/store/UntrustedFile.h"
@@ -40,11 +43,18 @@ class AndroidToMyDB {
     static void removeCandidate(const std::filesystem::path& candidate);
 
   private:
+    // Upper-case table names of the file; the store's entity numbers by name.
+    using TableNames = std::set<std::string>;
+    using EntityNumbers = std::map<std::string, std::int64_t>;
+
     Outcome fill(const std::filesystem::path& candidate, const std::filesystem::path& file);
-    bool copyTable(const store::Connection& db, const char* name, std::string& error);
+    bool copyTable(const store::Connection& db, const char* name, const TableNames& inFile,
+                   const EntityNumbers& numbers, std::string& error);
     bool linkTxTags(const store::Connection& db, std::string& error);
-    bool writeDataVersion(const store::Connection& db, std::string& error);
-    bool raiseKeyCounters(const store::Connection& db, std::string& error);
+    bool writeDataVersion(const store::Connection& db, const EntityNumbers& numbers,
+                          std::string& error);
+    bool raiseKeyCounters(const store::Connection& db, const EntityNumbers& numbers,
+                          std::string& error);
 
     StoreStack& stack_;
     store::ReadLimits limits_;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
@@ -119,15 +121,31 @@ store::Result<void> StoreStack::openMyDB() {
 // installation), not at every start, where a scan of a large book would
 // cost a noticeable part of the launch.
 bool StoreStack::hasDuplicateUids() {
-    std::set<std::string> indexes;
+    // The schema is read once for the tables, the indexes and the uid
+    // columns: a new store has none, and a statement per table cost more
+    // than the whole check of a file that needs none.
+    std::set<std::string> tables, indexes;
     {
         store::Statement st = myDB_.prepare(
-            "SELECT upper(name) FROM sqlite_master WHERE type = 'index' AND name LIKE 'MB%'");
-        while (st.next()) indexes.insert(st.columnText(0));
+            "SELECT type, upper(name) FROM sqlite_master WHERE type = 'table' OR (type = 'index' "
+            "AND name LIKE 'MB%')");
+        while (st.next()) (st.columnText(0) == "table" ? tables : indexes).insert(st.columnText(1));
     }
-    for (std::string_view table : mb::StoreTable::kUidTables) {
-        if (indexes.count("MB_" + std::string(table.substr(1)) + "_UID")) continue;
-        if (!myDB_.columnExists(table, "ZUID")) continue;
+    std::vector<std::string_view> unchecked;
+    for (std::string_view table : mb::StoreTable::kUidTables)
+        if (tables.count(std::string(table)) && !indexes.count("MB_" + std::string(table.substr(1)) + "_UID"))
+            unchecked.push_back(table);
+    if (unchecked.empty()) return false;
+    std::set<std::string> withUid;
+    {
+        // Virtual tables are left out: reading their columns needs their module.
+        store::Statement st = myDB_.prepare(
+            "SELECT upper(m.name) FROM sqlite_master m JOIN pragma_table_info(m.name) c WHERE "
+            "m.type = 'table' AND m.sql NOT LIKE 'CREATE VIRTUAL TABLE%' AND upper(c.name) = 'ZUID'");
+        while (st.next()) withUid.insert(st.columnText(0));
+    }
+    for (std::string_view table : unchecked) {
+        if (!withUid.count(std::string(table))) continue;
         store::Statement st = myDB_.prepare("SELECT 1 FROM " + store::quoteIdentifier(table) +
                                             " WHERE ZUID IS NOT NULL GROUP BY ZUID HAVING "
                                             "COUNT(*) > 1 LIMIT 1");

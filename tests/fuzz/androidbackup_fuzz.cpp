@@ -36,6 +36,9 @@ bool amountsWithinBound(StoreStack& s) {
 // The book's bytes as the last input that replaced it left them (read once,
 // then again only after an input is taken): a refused input leaves them so.
 std::string book;
+// Where the book lies: the throw-away home has no signed-in user, so the
+// path the stack asks for is the same at every run.
+std::filesystem::path bookPath;
 
 StoreStack& stack() {
     static StoreStack* instance = [] {
@@ -43,7 +46,8 @@ StoreStack& stack() {
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
         s->managedObjectContext();
-        book = fnd::FileUtil::readAll(s->dbFilePath()).value();
+        bookPath = s->dbFilePath();
+        book = fnd::FileUtil::readAll(bookPath).value();
         EasyInitDataMake::shared().setImportLimits(limits());
         return s;
     }();
@@ -66,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store::Statement st = s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
         mbfuzz::require(st.next() && st.columnText(0) == "2194");
         mbfuzz::require(amountsWithinBound(s));
-        book = fnd::FileUtil::readAll(s.dbFilePath()).value();
+        book = fnd::FileUtil::readAll(bookPath).value();
     } else {
-        mbfuzz::require(mbfuzz::fileHolds(s.dbFilePath(), book));
+        mbfuzz::require(mbfuzz::fileHolds(bookPath, book));
     }
     mbfuzz::require(StoreStack::shared() == &s);
-    mbfuzz::require(!std::filesystem::exists(AndroidToMyDB::candidatePath(s.dbFilePath())));
+    mbfuzz::require(!std::filesystem::exists(AndroidToMyDB::candidatePath(bookPath)));
     std::error_code ec;
     std::filesystem::remove(file, ec);
     return 0;

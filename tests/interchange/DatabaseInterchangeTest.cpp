@@ -207,6 +207,13 @@ TEST_F(InterchangeFileTest, ARoundTripGivesTheSameBook) {
     EXPECT_EQ(text("SELECT ZTXUID || '/' || IFNULL(ZTX, 'none') FROM ZTXTAG WHERE ZUID = 'L2'"),
               "gone/none");
     // The entity layer sees the rows and gives later rows keys above them.
+    for (const L::Table& t : L::tables()) {
+        if (!*t.entity) continue;
+        EXPECT_GE(scalar("SELECT IFNULL(MAX(Z_MAX), -1) FROM Z_PRIMARYKEY WHERE Z_NAME = '" +
+                         std::string(t.entity) + "'"),
+                  scalar("SELECT IFNULL(MAX(Z_PK), 0) FROM " + L::storeTable(t.entity)))
+            << t.entity;
+    }
     const auto records = scalar("SELECT MAX(Z_PK) FROM ZINOUTCOME");
     auto fresh = context().insertObject("InOutCome");
     ASSERT_TRUE(context().save());
@@ -333,6 +340,51 @@ TEST_F(InterchangeFileTest, AnImportThatFailsPartWayLeavesTheBook) {
     EXPECT_NE(outcome.error.find("TAG"), std::string::npos) << outcome.error;
     EXPECT_EQ(*fnd::FileUtil::readAll(store()), book);
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZMEMO"), "1");
+}
+
+// A file whose copy fails after the new store was built (a value past the
+// cap shows only when the rows are read) leaves the book and no new store.
+TEST_F(InterchangeFileTest, AnImportThatFailsInTheCopyLeavesTheBook) {
+    fillBook();
+    ASSERT_TRUE(MyDBCopyAndroid().copy(store(), exported));
+    {
+        auto db = openFile(exported);
+        ASSERT_TRUE(db.exec("UPDATE TAG SET name = printf('%.*c', 100000, 'x')"));
+    }
+    const auto book = *fnd::FileUtil::readAll(store());
+    mbtest::ExpectedErrorLog refused("AndroidToMyDB");
+    AndroidToMyDB import(stack);
+    store::ReadLimits limits;
+    limits.bytesPerValue = 50000;
+    import.setLimits(limits);
+    auto outcome = import.androidToMyDB(exported);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("TAG could not be read"), std::string::npos) << outcome.error;
+    EXPECT_EQ(*fnd::FileUtil::readAll(store()), book);
+    EXPECT_FALSE(fs::exists(AndroidToMyDB::candidatePath(store())));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM ZMEMO"), "1");
+}
+
+// A file that lacks a column the copy reads is refused before any store is
+// built for it, with the table and the column named.
+TEST_F(InterchangeFileTest, AFileThatLacksAColumnIsRefusedBeforeAStoreIsBuilt) {
+    fillBook();
+    ASSERT_TRUE(MyDBCopyAndroid().copy(store(), exported));
+    {
+        auto db = openFile(exported);
+        ASSERT_TRUE(db.exec("ALTER TABLE ASSETS DROP COLUMN NIC_NAME"));
+    }
+    const auto book = *fnd::FileUtil::readAll(store());
+    mbtest::ExpectedErrorLog refused("AndroidToMyDB");
+    EXPECT_EQ(AndroidToMyDB::checkFile(exported), "ASSETS cannot be read: no such column: NIC_NAME");
+    int tearDowns = 0;
+    stack.setWillTearDown([&] { ++tearDowns; });
+    auto outcome = AndroidToMyDB(stack).androidToMyDB(exported);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, "ASSETS cannot be read: no such column: NIC_NAME");
+    EXPECT_EQ(tearDowns, 0);  // the book stays open as it was
+    EXPECT_EQ(*fnd::FileUtil::readAll(store()), book);
+    EXPECT_FALSE(fs::exists(AndroidToMyDB::candidatePath(store())));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
@@ -333,11 +334,12 @@ Result<void> bringTable(StoreCore& core, const Entity& e, const std::vector<Inde
 
 // Rows inserted with raw SQL take Z_PK from SQLite without touching Z_MAX;
 // raising Z_MAX to the highest key keeps new keys clear of them.
-// One statement for every table: a statement each cost more than the
+// One statement for every table the file had before the open (a table
+// made by the open holds no rows): a statement each cost more than the
 // update itself.
-Result<void> raiseKeyCounters(StoreCore& core) {
+Result<void> raiseKeyCounters(StoreCore& core, const std::vector<const Entity*>& found) {
     std::string highest;
-    for (const auto& e : core.model->entities())
+    for (const Entity* e : found)
         highest += std::string(highest.empty() ? "" : " UNION ALL ") + "SELECT " +
                    std::to_string(core.mappings[e->index()].entityNumber) + " AS ent, MAX(Z_PK) AS top FROM " +
                    quoteIdentifier(e->tableName());
@@ -368,15 +370,18 @@ Result<void> prepareSchema(StoreCore& core) {
         if (auto r = assignEntityNumbers(core); !r) return r;
         auto layouts = readLayouts(db, *core.model);
         if (!layouts) return layouts.error();
+        std::vector<const Entity*> found;
         for (const auto& e : core.model->entities()) {
-            auto found = layouts->find(upper(e->tableName()));
+            auto there = layouts->find(upper(e->tableName()));
             TableLayout none;
-            TableLayout& layout = found != layouts->end() ? found->second : none;
+            TableLayout& layout = there != layouts->end() ? there->second : none;
+            // With no columns read, bringTable makes the table.
+            if (!layout.columns.empty()) found.push_back(e.get());
             if (auto r = bringTable(core, *e, layout.indexes, std::move(layout.columns)); !r)
                 return r;
             if (auto r = TextIndex::bring(db, *e); !r) return r;
         }
-        return raiseKeyCounters(core);
+        return raiseKeyCounters(core, found);
     };
     Result<void> result = body();
     if (!result) {

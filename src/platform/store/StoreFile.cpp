@@ -395,10 +395,11 @@ Result<void> StoreFile::moveInto(const fs::path& target, const fs::path& candida
 
 Result<void> StoreFile::takeOver(const fs::path& target, const fs::path& incoming) {
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::error_code ec;
-    if (fs::exists(target, ec)) {
+    if (journalBeside(target)) {
         // A hot journal of the old file would be rolled into the new one once
-        // the name is taken over; reading the old file once settles it.
+        // the name is taken over; reading the old file once settles it. A
+        // file with no journal beside it has nothing to settle (and a read
+        // would parse its whole schema for nothing).
         auto old = Connection::open(target, Connection::OpenMode::ReadWrite);
         if (old) {
             Statement settle = old->prepare("SELECT COUNT(*) FROM sqlite_master");
