@@ -8,7 +8,10 @@
 // then the steps to 2190 … 2194, each from the version before it); two bytes
 // pick the old model's version (1 … 2189); then one row per line, the line's
 // first byte picking the table and its fields separated by 0x1F.
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -33,6 +36,11 @@ constexpr const char* kTables[] = {
 
 StoreStack& stack() {
     static StoreStack* instance = [] {
+        // Each connection takes its pages from one block of its own, so a
+        // run that reads other pages than the last one allocates nothing
+        // (a run ending with more allocations than it began is run again
+        // for leaks). Before the first connection opens.
+        if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 600) != SQLITE_OK) std::abort();
         mbfuzz::useThrowAwayHome();
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
@@ -40,6 +48,19 @@ StoreStack& stack() {
         return s;
     }();
     return *instance;
+}
+
+// One transaction for the wipe: a statement of its own each costs a commit
+// per table. A table's text index goes with its rows: the store keeps it in
+// step only with what it writes itself.
+std::string wipeSql(const store::Model& model) {
+    std::string sql = "BEGIN;";
+    for (const char* table : kTables) sql += std::string(" DELETE FROM ") + table + ";";
+    for (const auto& e : model.entities())
+        if (!e->textIndexAttributes().empty() &&
+            std::find(std::begin(kTables), std::end(kTables), e->tableName()) != std::end(kTables))
+            sql += " DELETE FROM " + store::quoteIdentifier(e->textIndexTable()) + ";";
+    return sql + " COMMIT;";
 }
 
 // Small ids, so that rows name each other (and themselves) often.
@@ -190,11 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     StoreStack& s = stack();
     store::Context& ctx = *s.managedObjectContext();
-    // One transaction for the wipe: a statement of its own each costs a
-    // commit per table.
-    std::string wipe = "BEGIN;";
-    for (const char* table : kTables) wipe += std::string(" DELETE FROM ") + table + ";";
-    (void)s.myDB().exec(wipe + " COMMIT;");
+    (void)s.myDB().exec(wipeSql(*s.managedObjectModel()));
     ctx.reset();
     // Settings a run mirrors from its rows start as a fresh program's.
     mb::CurrencySettings::shared() = {};

@@ -3,6 +3,7 @@
 // transaction undone.
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/foundation/Log.h"
@@ -176,7 +177,11 @@ Result<void> ContextImpl::unindexTexts(const Entity& e, const ManagedObject& o) 
 
 Result<void> ContextImpl::writeUpdates(const PendingChanges& changes) {
     const Model& m = *core.model;
-    Error error;
+    // An update names the columns it changes, so its text follows the data:
+    // in the store's cache such texts would push out the statements the code
+    // runs again and again. The objects of this save that change the same
+    // columns share one statement, finalised when the save is written.
+    std::unordered_map<std::string, Statement> statements;
     for (size_t i = 0; i < changes.updated.size(); ++i) {
         const Entity& e = *m.entities()[i];
         for (const auto& o : changes.updated[i]) {
@@ -199,12 +204,15 @@ Result<void> ContextImpl::writeUpdates(const PendingChanges& changes) {
             if (values.empty()) continue;
             const std::string sql = "UPDATE " + quoteIdentifier(e.tableName()) + " SET " + set +
                                     "Z_OPT = IFNULL(Z_OPT, 0) + 1 WHERE Z_PK = ?";
-            CachedStatement st = core.statements.get(core.db, sql, error);
-            if (!st) return error;
+            auto [entry, added] = statements.try_emplace(sql);
+            Statement& st = entry->second;
+            if (added) st = core.db.prepare(sql);
+            if (!st.ok()) return st.error();
+            st.reset();
             int index = 1;
-            for (const auto& v : values) st->bind(index++, v);
-            st->bindInt64(index, o->pk_);
-            if (auto r = st->run(); !r) return r;
+            for (const auto& v : values) st.bind(index++, v);
+            st.bindInt64(index, o->pk_);
+            if (auto r = st.run(); !r) return r;
             const bool textsChanged =
                 std::any_of(e.textIndexAttributes().begin(), e.textIndexAttributes().end(), [&](int a) {
                     return !o->snapshot_ || !(o->snapshot_->values[a] == o->values_[a]);

@@ -58,10 +58,12 @@ class CachedStatement {
 
 // Prepared statements kept for reuse, keyed by their SQL text. A statement
 // still lent out is never handed out twice (a fresh one is prepared), and one
-// pushed out of the cache lives on until its lease ends.
+// pushed out of the cache lives on until its lease ends. An update's text
+// follows the columns it changes, so updates are kept by their save alone
+// (writeUpdates); an old book's conversion uses about a hundred others.
 class StatementCache {
   public:
-    explicit StatementCache(size_t capacity = 96) : capacity_(capacity) {}
+    explicit StatementCache(size_t capacity = 128) : capacity_(capacity) {}
     // An empty lease when the SQL cannot be prepared (`error` says why).
     CachedStatement get(const Connection& db, const std::string& sql, Error& error);
     void clear() {
