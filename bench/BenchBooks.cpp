@@ -214,4 +214,24 @@ int runOnStandardBooks(
     return 0;
 }
 
+std::string schemaOf(const fs::path& file) {
+    std::string sql = "BEGIN;";
+    Bare db(file);
+    const bool ran = db.run(
+        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT IN (SELECT m.name FROM "
+        "sqlite_master m JOIN sqlite_master v ON v.sql LIKE 'CREATE VIRTUAL TABLE%' AND "
+        "m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY rowid",
+        {}, {}, [&](sqlite3_stmt* st) {
+            sql += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sql += ";";
+        });
+    // The store's bookkeeping rows.
+    db.run("SELECT COUNT(*) FROM Z_PRIMARYKEY", {}, {}, [&](sqlite3_stmt* st) {
+        for (int i = 1; i <= sqlite3_column_int(st, 0); ++i)
+            sql += "INSERT INTO Z_PRIMARYKEY VALUES (" + std::to_string(i) + ", 'E', 0, 0);";
+    });
+    sql += "INSERT INTO Z_METADATA VALUES (1, 'uuid', x'00');COMMIT;";
+    return ran ? sql : std::string();
+}
+
 }  // namespace mb::bench

@@ -128,4 +128,9 @@ class Bare {
     sqlite3* db_ = nullptr;
 };
 
+// The schema of the store at `file`, as the statements that make it, in one
+// transaction (the text index's own tables come with its virtual table),
+// with the store's bookkeeping rows; empty when it cannot be read.
+std::string schemaOf(const std::filesystem::path& file);
+
 }  // namespace mb::bench

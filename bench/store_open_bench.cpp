@@ -32,28 +32,6 @@ void removeStore(const fs::path& file) {
     fs::remove(file.string() + "-journal", ec);
 }
 
-// The schema a new store holds, as the statements that make it (the text
-// index's own tables come with its virtual table).
-std::string schemaOf(const fs::path& file) {
-    std::string sql = "BEGIN;";
-    mb::bench::Bare db(file);
-    const bool ran = db.run(
-        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT IN (SELECT m.name FROM "
-        "sqlite_master m JOIN sqlite_master v ON v.sql LIKE 'CREATE VIRTUAL TABLE%' AND "
-        "m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY rowid",
-        {}, {}, [&](sqlite3_stmt* st) {
-            sql += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            sql += ";";
-        });
-    // The store's bookkeeping rows.
-    db.run("SELECT COUNT(*) FROM Z_PRIMARYKEY", {}, {}, [&](sqlite3_stmt* st) {
-        for (int i = 1; i <= sqlite3_column_int(st, 0); ++i)
-            sql += "INSERT INTO Z_PRIMARYKEY VALUES (" + std::to_string(i) + ", 'E', 0, 0);";
-    });
-    sql += "INSERT INTO Z_METADATA VALUES (1, 'uuid', x'00');COMMIT;";
-    return ran ? sql : std::string();
-}
-
 bool bareExec(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
@@ -82,7 +60,7 @@ void newStore(mb::bench::PairRunner& runner, const std::string& book, const fs::
     const fs::path bare = out / "bare-new.sqlite";
     removeStore(ours);
     { StoreStack(([ours] { return ours; })).managedObjectContext(); }
-    const std::string schema = schemaOf(ours);
+    const std::string schema = mb::bench::schemaOf(ours);
     mb::bench::Pair pair = pairOf("new store", book, "one exec of the schema");
     pair.beforeOurs = [=] { removeStore(ours); };
     pair.beforeBare = [=] { removeStore(bare); };

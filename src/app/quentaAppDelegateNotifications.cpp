@@ -62,10 +62,11 @@ void quentaAppDelegate::registerNotification() {
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
     center.requestAuthorization([weak](bool granted) {
         if (stringDefault("isNotificationRegister") != "YES") {
-            Util::setUserDefaultStandard("isNotificationRegister", "YES");
-            Util::setUserDefaultStandard("NotificationUseType", "1");
-            Util::setUserDefaultStandard("NotificationTime", "21:00");
-            for (int day = 0; day < 7; ++day) Util::setUserDefaultStandard(repeatKey(day), "YES");
+            fnd::DefaultsValue::Dictionary settings = {{"isNotificationRegister", "YES"},
+                                                       {"NotificationUseType", "1"},
+                                                       {"NotificationTime", "21:00"}};
+            for (int day = 0; day < 7; ++day) settings[repeatKey(day)] = "YES";
+            Util::setUserDefaultsStandard(settings);
             if (granted)
                 if (auto self = weak.lock()) self->fireLocalNotification();
         }
