@@ -221,15 +221,8 @@ void CategoryRepository::saveBasicCategory(int variant) {
 
     // The uids the book has and the next order are read once: each row
     // written takes the next order, and a uid met again is skipped.
-    store::Context* ctx = getContext();
-    if (!ctx) return;
-    auto rows = ctx->fetch(store::FetchRequest(std::string(CategoryMO::kEntityName)));
-    if (!rows) {
-        fnd::Log::error(kCategoryRepositoryTag, "saveBasicCategory: " + rows.error().message);
-        return;
-    }
-    std::set<std::string> uids;
-    for (const auto& o : *rows) uids.insert(o->value(CategoryMO::Key::uid).asText());
+    auto uids = uidsOfEntity(CategoryMO::kEntityName);
+    if (!uids) return;
     auto order = nextAvailble(CategoryMO::Key::Order, CategoryMO::kEntityName);
     for (const std::string& array : {inName, outName}) {
         for (std::string item : arrayItems(text, array)) {
@@ -239,7 +232,7 @@ void CategoryRepository::saveBasicCategory(int variant) {
             int id = fnd::text::intValue(fnd::text::replaceOccurrences(fields[0], " ", ""));
             if (id == 0 || fields.size() < 4) continue;
             std::string uid = fnd::format("%d", id);
-            if (!uids.insert(uid).second) continue;
+            if (!uids->insert(uid).second) continue;
             auto row =
                 mb::entity::as<CategoryMO>(newObjectForEntityForName(CategoryMO::kEntityName, uid));
             if (!row) return;
