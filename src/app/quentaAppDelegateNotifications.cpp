@@ -94,6 +94,7 @@ void quentaAppDelegate::fireLocalNotification_() {
     content.title = textOr("notification_daily_check", "오늘 가계부 작성 잊지는 않으셨나요?");
     content.defaultSound = true;
     const fnd::Date today = fnd::Date::now();
+    std::vector<un::NotificationRequest> requests;
     for (int j = 0; j < 7; ++j) {
         const fnd::Date day = DateHelper::addDay(today, j);
         const int weekday = DateHelper::weekday(day);  // 1 Sunday … 7 Saturday
@@ -107,8 +108,9 @@ void quentaAppDelegate::fireLocalNotification_() {
         request.trigger.components.second = 0;
         request.trigger.components.weekday = weekday;
         request.trigger.repeats = true;
-        center.addNotificationRequest(request);
+        requests.push_back(std::move(request));
     }
+    center.addNotificationRequests(requests);
 }
 
 void quentaAppDelegate::addNotiUpdateNews_2_11_X() {
