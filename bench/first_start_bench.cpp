@@ -45,18 +45,19 @@ struct Rows {
 };
 
 // Every row of the model's tables and the key counters, from the store at
-// `file`; the values stay until `free`.
+// `file`; the values stay until `release`.
 std::vector<Rows> rowsOf(const fs::path& file) {
     std::vector<Rows> out;
     mb::bench::Bare db(file);
     std::vector<std::string> tables;
-    db.run("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'Z%' AND name NOT IN "
-           "('Z_METADATA', 'Z_PRIMARYKEY') AND sql NOT LIKE 'CREATE VIRTUAL TABLE%' AND name NOT IN "
-           "(SELECT m.name FROM sqlite_master m JOIN sqlite_master v ON v.sql LIKE "
-           "'CREATE VIRTUAL TABLE%' AND m.name LIKE v.name || '\\_%' ESCAPE '\\')",
-           {}, {}, [&](sqlite3_stmt* st) {
-               tables.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-           });
+    db.run(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'Z%' AND name NOT IN "
+        "('Z_METADATA', 'Z_PRIMARYKEY') AND sql NOT LIKE 'CREATE VIRTUAL TABLE%' AND name NOT IN "
+        "(SELECT m.name FROM sqlite_master m JOIN sqlite_master v ON v.sql LIKE "
+        "'CREATE VIRTUAL TABLE%' AND m.name LIKE v.name || '\\_%' ESCAPE '\\')",
+        {}, {}, [&](sqlite3_stmt* st) {
+            tables.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        });
     for (const auto& table : tables) {
         Rows rows{table, {}, {}};
         db.run("SELECT * FROM " + table + " ORDER BY rowid", {}, {}, [&](sqlite3_stmt* st) {
@@ -72,14 +73,14 @@ std::vector<Rows> rowsOf(const fs::path& file) {
     }
     Rows counters{"Z_PRIMARYKEY", {"Z_MAX", "Z_ENT"}, {}};
     db.run("SELECT Z_MAX, Z_ENT FROM Z_PRIMARYKEY WHERE Z_MAX > 0", {}, {}, [&](sqlite3_stmt* st) {
-        counters.values.push_back(
-            {sqlite3_value_dup(sqlite3_column_value(st, 0)), sqlite3_value_dup(sqlite3_column_value(st, 1))});
+        counters.values.push_back({sqlite3_value_dup(sqlite3_column_value(st, 0)),
+                                   sqlite3_value_dup(sqlite3_column_value(st, 1))});
     });
     out.push_back(std::move(counters));
     return out;
 }
 
-void free(std::vector<Rows>& all) {
+void release(std::vector<Rows>& all) {
     for (auto& rows : all)
         for (auto& row : rows.values)
             for (sqlite3_value* v : row) sqlite3_value_free(v);
@@ -91,7 +92,8 @@ void free(std::vector<Rows>& all) {
 bool writeRows(const fs::path& file, const std::string& schema, const std::vector<Rows>& all) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
-    if (ok && !schema.empty()) ok = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && !schema.empty())
+        ok = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const auto& rows : all) {
         if (!ok) break;
@@ -110,7 +112,8 @@ bool writeRows(const fs::path& file, const std::string& schema, const std::vecto
         ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
         for (const auto& row : rows.values) {
             if (!ok) break;
-            for (size_t c = 0; c < row.size(); ++c) sqlite3_bind_value(st, static_cast<int>(c + 1), row[c]);
+            for (size_t c = 0; c < row.size(); ++c)
+                sqlite3_bind_value(st, static_cast<int>(c + 1), row[c]);
             ok = sqlite3_step(st) == SQLITE_DONE;
             if (!ok) std::fprintf(stderr, "bare %s: %s\n", rows.table.c_str(), sqlite3_errmsg(db));
             sqlite3_reset(st);
@@ -141,7 +144,18 @@ void removeStore(const fs::path& file) {
 }
 
 std::string settingsText() {
-    return fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath()).value_or("");
+    return fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath())
+        .value_or("");
+}
+
+// A pair whose calls write files: one call a side and round, no warm-up.
+mb::bench::Pair writingPair(std::string figure, std::string oursName, std::string bareName) {
+    mb::bench::Pair pair;
+    pair.figure = std::move(figure);
+    pair.oursName = std::move(oursName);
+    pair.bareName = std::move(bareName);
+    pair.warmUp = false;
+    return pair;
 }
 
 void firstRunRows(mb::bench::PairRunner& runner, const fs::path& out) {
@@ -151,7 +165,9 @@ void firstRunRows(mb::bench::PairRunner& runner, const fs::path& out) {
     const fs::path bare = out / "bare.sqlite";
     const fs::path bareSettings = out / "bare-settings.json";
     removeStore(empty);
-    { StoreStack(([empty] { return empty; })).managedObjectContext(); }
+    {
+        StoreStack(([empty] { return empty; })).managedObjectContext();
+    }
     // The rows and settings the program writes, read once from its own run.
     std::unique_ptr<StoreStack> stack;
     auto freshStore = [&] {
@@ -172,11 +188,8 @@ void firstRunRows(mb::bench::PairRunner& runner, const fs::path& out) {
     auto rows = std::make_shared<std::vector<Rows>>(rowsOf(ours));
     const std::string settings = settingsText();
 
-    mb::bench::Pair pair;
-    pair.figure = "first-run rows";
-    pair.oursName = "makeFirstRunData";
-    pair.bareName = "prepared INSERTs, one transaction";
-    pair.warmUp = false;
+    mb::bench::Pair pair =
+        writingPair("first-run rows", "makeFirstRunData", "prepared INSERTs, one transaction");
     pair.beforeOurs = freshStore;
     pair.beforeBare = [=] {
         removeStore(bare);
@@ -184,14 +197,12 @@ void firstRunRows(mb::bench::PairRunner& runner, const fs::path& out) {
     };
     pair.ours = [] { return EasyInitDataMake::shared().makeFirstRunData(0) ? 1.0 : -1.0; };
     pair.bare = [=] {
-        const bool written = writeRows(bare, "", *rows);
-        if (!written) std::fprintf(stderr, "bare rows failed\n");
-        return written && writeFile(bareSettings, settings) ? 1.0 : -1.0;
+        return writeRows(bare, "", *rows) && writeFile(bareSettings, settings) ? 1.0 : -1.0;
     };
     runner.run(pair);
     StoreStack::setShared(nullptr);
     stack.reset();
-    free(*rows);
+    release(*rows);
 }
 
 void firstStart(mb::bench::PairRunner& runner, const fs::path& out) {
@@ -227,23 +238,21 @@ void firstStart(mb::bench::PairRunner& runner, const fs::path& out) {
     const fs::path bare = out / "bare-start.sqlite";
     const fs::path bareSettings = out / "bare-start-settings.json";
 
-    mb::bench::Pair pair;
-    pair.figure = "first start";
-    pair.oursName = "didFinishLaunching";
-    pair.bareName = "schema + the same rows + settings";
-    pair.warmUp = false;
+    mb::bench::Pair pair =
+        writingPair("first start", "didFinishLaunching", "schema + the same rows + settings");
     pair.beforeOurs = freshHome;
     pair.beforeBare = [=] { removeStore(bare); };
     pair.ours = start;
     pair.bare = [=] {
-        return !schema.empty() && writeRows(bare, schema, *rows) && writeFile(bareSettings, settings)
+        return !schema.empty() && writeRows(bare, schema, *rows) &&
+                       writeFile(bareSettings, settings)
                    ? 1.0
                    : -1.0;
     };
     runner.run(pair);
     app.reset();
     context.reset();
-    free(*rows);
+    release(*rows);
 }
 
 }  // namespace

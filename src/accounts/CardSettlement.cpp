@@ -131,7 +131,8 @@ fnd::Date payDate(fnd::Date date, int dayPay) {
         // is stepped through as before.
         const int today = DateHelper::day(date);
         const int length = Util::getStartDay(DateHelper::year(date), DateHelper::month(date), 31);
-        const fnd::Date d = DateHelper::addDay(date, today < wanted ? wanted - today : length - today + wanted);
+        const fnd::Date d =
+            DateHelper::addDay(date, today < wanted ? wanted - today : length - today + wanted);
         if (DateHelper::day(d) == wanted) return d;
         return firstDayAfter(date, [wanted](fnd::Date) { return wanted; });
     }

@@ -162,10 +162,12 @@ TEST_F(NotificationsTest, ABatchOfRequestsReplacesByIdentifierAndAddsNoneWhenOne
     const auto before = pending().size();
     center.addNotificationRequest(request("a", "first"));
     std::vector<std::optional<std::string>> answers;
-    center.addNotificationRequests({request("a", "second"), request("b", "b"), request("c", "c")},
-                                   [&](std::optional<std::string> error) { answers.push_back(error); });
-    center.addNotificationRequests({request("d", "d"), request("", "none")},
-                                   [&](std::optional<std::string> error) { answers.push_back(error); });
+    center.addNotificationRequests(
+        {request("a", "second"), request("b", "b"), request("c", "c")},
+        [&](std::optional<std::string> error) { answers.push_back(error); });
+    center.addNotificationRequests(
+        {request("d", "d"), request("", "none")},
+        [&](std::optional<std::string> error) { answers.push_back(error); });
     mbtest::pump(0);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(answers[0]);

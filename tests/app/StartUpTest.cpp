@@ -77,21 +77,24 @@ TEST_F(AppTest, FreshHomeMakesFirstRunDataBeforeTheCacheAndDefersTheServiceStart
 // has always been (the tracking prompt's variant is drawn at random), and
 // the old settings list carried over once: a later change is kept.
 TEST_F(AppTest, AFirstStartWritesTheSettingsItHasAlwaysWrittenAndCarriesOldOnesOnce) {
-    ASSERT_TRUE(fnd::FileUtil::writeAtomically(
-        UserSettings::getUserSettingsPath(),
-        "\"showType\" = \"2\";\n\"PropertyMigrationShowMessage\" = \"\";\n\"LastUpdateMacroVersion\" = \"7\";\n"));
+    ASSERT_TRUE(
+        fnd::FileUtil::writeAtomically(UserSettings::getUserSettingsPath(),
+                                       "\"showType\" = \"2\";\n\"PropertyMigrationShowMessage\" = "
+                                       "\"\";\n\"LastUpdateMacroVersion\" = \"7\";\n"));
     launchAndActivate();
     app->checkNotification();
     mbtest::pump(0);
 
     auto settings = nlohmann::json::parse(
-        fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath()).value_or("{}"));
+        fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath())
+            .value_or("{}"));
     ASSERT_TRUE(settings.contains(UserSettings::kAppTrackingShowType));
     const int tracking = settings[std::string(UserSettings::kAppTrackingShowType)].get<int>();
     EXPECT_TRUE(tracking >= 0 && tracking <= 4) << tracking;
     settings.erase(std::string(UserSettings::kAppTrackingShowType));
     // The first-run variant's own settings (its rows have a test of their own).
-    for (const char* drawn : {"main_tab_add_memo_btn", "emoji_main_category"}) settings.erase(drawn);
+    for (const char* drawn : {"main_tab_add_memo_btn", "emoji_main_category"})
+        settings.erase(drawn);
     const std::string written =
         settings.dump(1, '\t') + "\n== notices\n" +
         fnd::FileUtil::readAll(fnd::DataHome::library() / "UserNotifications" / "pending.json")

@@ -111,7 +111,8 @@ struct FirstRunCase {
     int variant;
 };
 
-class FirstRunRowsTest : public InterchangeTest, public ::testing::WithParamInterface<FirstRunCase> {
+class FirstRunRowsTest : public InterchangeTest,
+                         public ::testing::WithParamInterface<FirstRunCase> {
   protected:
     static std::string realText(double value) {
         char buffer[32];
@@ -132,16 +133,25 @@ class FirstRunRowsTest : public InterchangeTest, public ::testing::WithParamInte
         EXPECT_TRUE(list.ok());
         for (const auto& table : tables) {
             out += "== " + table + "\n";
-            store::Statement st = stack.myDB().prepare("SELECT * FROM " + table + " ORDER BY rowid");
+            store::Statement st =
+                stack.myDB().prepare("SELECT * FROM " + table + " ORDER BY rowid");
             while (st.next()) {
                 for (int c = 0; c < st.columnCount(); ++c) {
                     out += c ? " | " : "";
                     out += st.columnName(c) + "=";
                     switch (st.columnType(c)) {
-                        case store::Value::Type::Null: out += "null"; break;
-                        case store::Value::Type::Integer: out += "i" + std::to_string(st.columnInt64(c)); break;
-                        case store::Value::Type::Real: out += "f" + realText(st.columnDouble(c)); break;
-                        case store::Value::Type::Blob: out += "b" + std::to_string(st.columnBlob(c).size()); break;
+                        case store::Value::Type::Null:
+                            out += "null";
+                            break;
+                        case store::Value::Type::Integer:
+                            out += "i" + std::to_string(st.columnInt64(c));
+                            break;
+                        case store::Value::Type::Real:
+                            out += "f" + realText(st.columnDouble(c));
+                            break;
+                        case store::Value::Type::Blob:
+                            out += "b" + std::to_string(st.columnBlob(c).size());
+                            break;
                         default: {
                             std::string value = st.columnText(c);
                             if (std::regex_match(value, uid)) {
@@ -158,7 +168,8 @@ class FirstRunRowsTest : public InterchangeTest, public ::testing::WithParamInte
             EXPECT_TRUE(st.ok()) << table;
         }
         out += "== defaults\n";
-        out += fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath()).value_or("<none>");
+        out += fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath())
+                   .value_or("<none>");
         return out;
     }
 };
