@@ -119,15 +119,18 @@ store::Result<void> StoreStack::openMyDB() {
 // installation), not at every start, where a scan of a large book would
 // cost a noticeable part of the launch.
 bool StoreStack::hasDuplicateUids() {
-    std::set<std::string> indexes;
+    // The tables the file has and our indexes, in one read of the schema:
+    // a new file has none, so it costs no look at each table's columns.
+    std::set<std::string> indexes, tables;
     {
         store::Statement st = myDB_.prepare(
-            "SELECT upper(name) FROM sqlite_master WHERE type = 'index' AND name LIKE 'MB%'");
-        while (st.next()) indexes.insert(st.columnText(0));
+            "SELECT type, upper(name) FROM sqlite_master WHERE type = 'table' OR (type = 'index' "
+            "AND name LIKE 'MB%')");
+        while (st.next()) (st.columnText(0) == "table" ? tables : indexes).insert(st.columnText(1));
     }
     for (std::string_view table : mb::StoreTable::kUidTables) {
         if (indexes.count("MB_" + std::string(table.substr(1)) + "_UID")) continue;
-        if (!myDB_.columnExists(table, "ZUID")) continue;
+        if (!tables.count(std::string(table)) || !myDB_.columnExists(table, "ZUID")) continue;
         store::Statement st = myDB_.prepare("SELECT 1 FROM " + store::quoteIdentifier(table) +
                                             " WHERE ZUID IS NOT NULL GROUP BY ZUID HAVING "
                                             "COUNT(*) > 1 LIMIT 1");
