@@ -125,8 +125,17 @@ fnd::Date payDate(fnd::Date date, int dayPay) {
     const int wanted = clampedDay(dayPay);
     // A day the shortest month has is in every month: no need to read each
     // day's month.
-    if (Util::getStartDay(2001, 2, wanted) == wanted)
+    if (Util::getStartDay(2001, 2, wanted) == wanted) {
+        // The first such day is in this month or the next: one step there
+        // in place of a step a day. A calendar that skips a day on the way
+        // is stepped through as before.
+        const int today = DateHelper::day(date);
+        const int length = Util::getStartDay(DateHelper::year(date), DateHelper::month(date), 31);
+        const fnd::Date d =
+            DateHelper::addDay(date, today < wanted ? wanted - today : length - today + wanted);
+        if (DateHelper::day(d) == wanted) return d;
         return firstDayAfter(date, [wanted](fnd::Date) { return wanted; });
+    }
     return firstDayAfter(date, [wanted](fnd::Date d) {
         return Util::getStartDay(DateHelper::year(d), DateHelper::month(d), wanted);
     });

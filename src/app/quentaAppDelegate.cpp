@@ -262,7 +262,7 @@ void quentaAppDelegate::makeWindowFollowingTheApplicationState() {
 // Preferences of the old settings list, and the advertising id out of the
 // keychain.
 void quentaAppDelegate::carryOverOldSettings() {
-    for (const char* key : kMigratedKeys) Util::migrationUserSettingKeyValue(key);
+    Util::migrationUserSettingKeyValues(kMigratedKeys);
     const std::string adIdKey = CurrentUser::cloudAdIdKey();
     if (auto adId = fnd::Keychain::get(adIdKey, adIdKey); adId && !adId->reveal().empty()) {
         CurrentUser::setCloudAdId(adId->reveal());
@@ -313,11 +313,12 @@ void quentaAppDelegate::resetLaunchState() {
 void quentaAppDelegate::recordFirstLaunch() {
     if (!fnd::FileUtil::fileExists(PathUtil::dbFilePathOfDocument()))
         CurrentUser::clearCurrentUser();
+    fnd::DefaultsValue::Dictionary drawn;
     if (Util::getUserDefaultStandard(UserSettings::kFirstAppLaunchTime).isNull())
-        Util::setUserDefaultStandard(UserSettings::kFirstAppLaunchTime, fnd::Date::now());
+        drawn[std::string(UserSettings::kFirstAppLaunchTime)] = fnd::Date::now();
     if (Util::getUserDefaultStandard(UserSettings::kAppTrackingShowType).isNull())
-        Util::setUserDefaultStandard(UserSettings::kAppTrackingShowType,
-                                     fnd::Random::uniform(0, 4));
+        drawn[std::string(UserSettings::kAppTrackingShowType)] = fnd::Random::uniform(0, 4);
+    if (!drawn.empty()) Util::setUserDefaultsStandard(drawn);
 }
 
 void quentaAppDelegate::makeFirstRunDataOnAFreshStore() {

@@ -62,10 +62,11 @@ void quentaAppDelegate::registerNotification() {
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
     center.requestAuthorization([weak](bool granted) {
         if (stringDefault("isNotificationRegister") != "YES") {
-            Util::setUserDefaultStandard("isNotificationRegister", "YES");
-            Util::setUserDefaultStandard("NotificationUseType", "1");
-            Util::setUserDefaultStandard("NotificationTime", "21:00");
-            for (int day = 0; day < 7; ++day) Util::setUserDefaultStandard(repeatKey(day), "YES");
+            fnd::DefaultsValue::Dictionary settings = {{"isNotificationRegister", "YES"},
+                                                       {"NotificationUseType", "1"},
+                                                       {"NotificationTime", "21:00"}};
+            for (int day = 0; day < 7; ++day) settings[repeatKey(day)] = "YES";
+            Util::setUserDefaultsStandard(settings);
             if (granted)
                 if (auto self = weak.lock()) self->fireLocalNotification();
         }
@@ -93,6 +94,7 @@ void quentaAppDelegate::fireLocalNotification_() {
     content.title = textOr("notification_daily_check", "오늘 가계부 작성 잊지는 않으셨나요?");
     content.defaultSound = true;
     const fnd::Date today = fnd::Date::now();
+    std::vector<un::NotificationRequest> requests;
     for (int j = 0; j < 7; ++j) {
         const fnd::Date day = DateHelper::addDay(today, j);
         const int weekday = DateHelper::weekday(day);  // 1 Sunday … 7 Saturday
@@ -106,8 +108,9 @@ void quentaAppDelegate::fireLocalNotification_() {
         request.trigger.components.second = 0;
         request.trigger.components.weekday = weekday;
         request.trigger.repeats = true;
-        center.addNotificationRequest(request);
+        requests.push_back(std::move(request));
     }
+    center.addNotificationRequests(requests);
 }
 
 void quentaAppDelegate::addNotiUpdateNews_2_11_X() {

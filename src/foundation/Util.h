@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -214,11 +215,13 @@ void galleryOriginalImageWithPath(const std::string& reference,
 // --- User defaults -------------------------------------------------------
 // Stores the value in the standard defaults (null removes the key).
 void setUserDefaultStandard(std::string_view key, const fnd::DefaultsValue& object);
+// Stores every value (null removes its key) in one write of the file.
+void setUserDefaultsStandard(const fnd::DefaultsValue::Dictionary& values);
 // The stored value, or null.
 fnd::DefaultsValue getUserDefaultStandard(std::string_view key);
 // Once per key: copies the old settings file's value into the standard
-// defaults and marks the key as done under "<key>fix".
-void migrationUserSettingKeyValue(std::string_view key);
+// defaults and marks the key as done under "<key>fix", all in one write.
+void migrationUserSettingKeyValues(std::span<const char* const> keys);
 
 // --- Pasteboard and parked message texts ---------------------------------
 // The general pasteboard while the message-paste setting is on, else null.

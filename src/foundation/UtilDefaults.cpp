@@ -57,25 +57,43 @@ std::string textOf(const json& object, const char* key) {
 // --- User defaults -----------------------------------------------------------
 
 void Util::setUserDefaultStandard(std::string_view key, const DefaultsValue& object) {
+    setUserDefaultsStandard({{std::string(key), object}});
+}
+
+void Util::setUserDefaultsStandard(const DefaultsValue::Dictionary& values) {
     UserDefaults defaults = UserDefaults::standardUserDefaults();
-    defaults.setObject(object, key);
-    if (!defaults.synchronize()) fnd::Log::error(kUtilDefaultsTag, "standardUserDefaults synchronize fail");
+    const bool written = defaults.updateValues([&](DefaultsValue::Dictionary& stored) {
+        for (const auto& [key, value] : values) {
+            if (value.isNull())
+                stored.erase(key);
+            else
+                stored[key] = value;
+        }
+    });
+    if (!written || !defaults.synchronize())
+        fnd::Log::error(kUtilDefaultsTag, "standardUserDefaults synchronize fail");
 }
 
 DefaultsValue Util::getUserDefaultStandard(std::string_view key) {
     return UserDefaults::standardUserDefaults().objectForKey(key);
 }
 
-void Util::migrationUserSettingKeyValue(std::string_view key) {
-    const std::string marker = std::string(key) + "fix";
-    const std::optional<std::string> done = getUserDefaultStandard(marker).stringValue();
-    if (!done || done->empty()) {
-        // A text counts when not empty; an XML list may also hold other values.
-        const DefaultsValue old = UserSettings::getUserSettingOfPlist(std::string(key));
-        const std::string* text = old.asString();
-        if (!old.isNull() && (!text || !text->empty())) setUserDefaultStandard(key, old);
+void Util::migrationUserSettingKeyValues(std::span<const char* const> keys) {
+    DefaultsValue::Dictionary carried;
+    for (const char* key : keys) {
+        const std::string marker = std::string(key) + "fix";
+        const std::optional<std::string> done = getUserDefaultStandard(marker).stringValue();
+        if (done && !done->empty() && *done == "YES") continue;
+        if (!done || done->empty()) {
+            // A text counts when not empty; an XML list may also hold other values.
+            const DefaultsValue old = UserSettings::getUserSettingOfPlist(key);
+            const std::string* text = old.asString();
+            if (!old.isNull() && (!text || !text->empty())) carried[key] = old;
+        }
+        carried[marker] = "YES";
     }
-    setUserDefaultStandard(marker, "YES");
+    // A start after the first finds every key done and writes nothing.
+    if (!carried.empty()) setUserDefaultsStandard(carried);
 }
 
 // --- Pasteboard and parked message texts -------------------------------------

@@ -110,9 +110,9 @@ void EasyInitDataMake::initSetting() {
     etc.updateFistInstallVersion();
     CurrencyRepository().addMainCurrency(firstRunMainIso());
     if (Util::getUserDefaultStandard(UserSettings::kAppThemeMode).stringValue().value_or("").empty()) {
-        Util::setUserDefaultStandard(UserSettings::kAppThemeMode, "SYNC");
-        Util::setUserDefaultStandard(UserSettings::kAppThemeColor,
-                                     AppThemeColor::arrayThemeColor().front());
+        Util::setUserDefaultsStandard({{std::string(UserSettings::kAppThemeMode), "SYNC"},
+                                       {std::string(UserSettings::kAppThemeColor),
+                                        AppThemeColor::arrayThemeColor().front()}});
     }
 }
 

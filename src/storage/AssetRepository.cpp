@@ -236,13 +236,15 @@ void AssetRepository::saveBasicAssetGroup() {
     BasicDataXMLParser parser(fnd::Bundle::mainBundle().pathForResource("assets_group", "xml"));
     parser.startPasing();
     const std::int64_t now = DateHelper::timeIntervalMillisecondNow();
+    auto uids = uidsOfEntity(AssetGroup::kEntityName);
+    if (!uids) return;
     for (const auto& item : parser.getBasicData()) {
         // id;name;(unused);(unused);order
         auto fields = fnd::text::componentsSeparatedBy(item.second, ";");
         int id = fnd::text::intValue(fields[0]);
         if (id == 0) continue;
         std::string uid = intText(id);
-        if (assetGroupByUid(uid)) continue;
+        if (!uids->insert(uid).second) continue;
         auto group =
             mb::entity::as<AssetGroup>(newObjectForEntityForName(AssetGroup::kEntityName, uid));
         if (!group) return;
@@ -257,8 +259,10 @@ void AssetRepository::saveBasicAssetGroup() {
 
 void AssetRepository::saveBasicAsset() {
     auto main = mainCurrency();
+    auto uids = uidsOfEntity(Asset::kEntityName);
+    if (!uids) return;
     auto add = [&](const char* uid, const std::string& name, const char* groupUid, int order) {
-        if (assetByUid(uid)) return std::shared_ptr<Asset>();
+        if (!uids->insert(uid).second) return std::shared_ptr<Asset>();
         auto asset = mb::entity::as<Asset>(newObjectForEntityForName(Asset::kEntityName, uid));
         if (!asset) return asset;
         asset->setNicName(name);

@@ -121,6 +121,19 @@ store::ObjectPtr BaseRepository::dataByUid(std::string_view entityName, const st
     return result ? getFirst(*result) : nullptr;
 }
 
+std::optional<std::set<std::string>> BaseRepository::uidsOfEntity(std::string_view entityName) {
+    store::Context* ctx = getContext();
+    if (!ctx) return std::nullopt;
+    auto rows = ctx->fetch(store::FetchRequest(std::string(entityName)));
+    if (!rows) {
+        fnd::Log::error(kBaseRepositoryTag, "Error fetching uids: " + rows.error().message);
+        return std::nullopt;
+    }
+    std::set<std::string> uids;
+    for (const auto& o : *rows) uids.insert(o->value(mb::entity::CommonKey::uid).asText());
+    return uids;
+}
+
 std::int64_t BaseRepository::nextAvailble(std::string_view attributeName,
                                           std::string_view entityName) {
     store::Context* ctx = getContext();

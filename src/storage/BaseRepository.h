@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,9 @@ class BaseRepository {
     // The first object whose uid is the text, deleted rows included; nullptr
     // for "" and "0", which name no row.
     store::ObjectPtr dataByUid(std::string_view entityName, const std::string& uid);
+    // The uid of every row of the entity, unsaved ones included (one read
+    // in place of a dataByUid per row); nothing when the read fails.
+    std::optional<std::set<std::string>> uidsOfEntity(std::string_view entityName);
     // The greatest value of the integer attribute plus 1 (deleted rows and
     // unsaved changes count); 1 for an empty entity.
     std::int64_t nextAvailble(std::string_view attributeName, std::string_view entityName);

@@ -219,6 +219,11 @@ void CategoryRepository::saveBasicCategory(int variant) {
     std::string text = path.empty() ? "" : fnd::FileUtil::readAll(path).value_or("");
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
 
+    // The uids the book has and the next order are read once: each row
+    // written takes the next order, and a uid met again is skipped.
+    auto uids = uidsOfEntity(CategoryMO::kEntityName);
+    if (!uids) return;
+    auto order = nextAvailble(CategoryMO::Key::Order, CategoryMO::kEntityName);
     for (const std::string& array : {inName, outName}) {
         for (std::string item : arrayItems(text, array)) {
             item = fnd::text::trimWhitespace(fnd::text::replaceOccurrences(item, "<item>", ""));
@@ -227,14 +232,13 @@ void CategoryRepository::saveBasicCategory(int variant) {
             int id = fnd::text::intValue(fnd::text::replaceOccurrences(fields[0], " ", ""));
             if (id == 0 || fields.size() < 4) continue;
             std::string uid = fnd::format("%d", id);
-            if (categoryByUId(uid)) continue;
+            if (!uids->insert(uid).second) continue;
             auto row =
                 mb::entity::as<CategoryMO>(newObjectForEntityForName(CategoryMO::kEntityName, uid));
             if (!row) return;
             int parent = fnd::text::intValue(fields[3]);
             row->setName(fields[2]);
-            row->setOrder(
-                static_cast<int>(nextAvailble(CategoryMO::Key::Order, CategoryMO::kEntityName)));
+            row->setOrder(static_cast<int>(order++));
             row->setDoType(fnd::text::intValue(fields[1]));
             row->setPUid(fnd::format("%d", parent));
             row->setStatus(parent != 0 ? mb::CategoryStatus::Sub : mb::CategoryStatus::Main);

@@ -378,7 +378,16 @@ void EtcRepository::saveBasicEtc(int variant) {
         {T::input_form_order, "1"},
         {T::memo_btn_on_daily, variant == 7 ? "1" : "0"},
     };
-    for (const auto& [type, data] : upserts) updateEtcUserSettingByType(type, std::string(data));
+    // The table had no rows, so each is new: stamped for upload as a
+    // setting's change is, and saved with the others below.
+    for (const auto& [type, data] : upserts) {
+        auto row = insertRow(type);
+        if (!row) continue;
+        row->setData(std::string(data));
+        row->setDatayTypeKey(datayTypeKeyByDataType(type));
+        row->setIsSynced(mb::SyncState::Pending);
+        row->setUtime(DateHelper::timeIntervalMillisecondNow());
+    }
 
     // Records which first-run variant the user got.
     fnd::UserDefaults defaults = fnd::UserDefaults::standardUserDefaults();

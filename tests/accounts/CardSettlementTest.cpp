@@ -199,6 +199,21 @@ TEST(CardSettlement, PaymentDatesAcrossMonthEndsAndLeapYears) {
     }
 }
 
+// A pay day every month has is reached in one step; the answer is the first
+// day after, as a walk a day at a time finds it.
+TEST(CardSettlement, APayDayOfEveryMonthIsTheFirstSuchDayAfter) {
+    for (int wanted : {1, 2, 15, 27, 28}) {
+        for (fnd::Date from = at(2023, 12, 1); day(from) < 20250201;
+             from = DateHelper::addDay(from, 1)) {
+            fnd::Date walked = from;
+            do walked = DateHelper::addDay(walked, 1);
+            while (DateHelper::day(walked) != wanted);
+            EXPECT_EQ(day(mb::card::payDate(from, wanted)), day(walked))
+                << day(from) << " day " << wanted;
+        }
+    }
+}
+
 TEST(CardSettlement, TheEarlierPaymentDateNeverFallsOnTheLaterOne) {
     // The cycle before the closed one ends on 14 February; the closed one
     // on 14 March.

@@ -146,5 +146,39 @@ TEST_F(NotificationsTest, PendingRequestsOutliveTheProcess) {
     EXPECT_EQ(pending().size(), 2u);
 }
 
+// Several requests in one call: each replaces a pending one of its
+// identifier, in order; a batch with a request of no identifier adds none.
+TEST_F(NotificationsTest, ABatchOfRequestsReplacesByIdentifierAndAddsNoneWhenOneHasNoIdentifier) {
+    auto& center = UserNotificationCenter::currentNotificationCenter();
+    auto request = [](const std::string& id, const std::string& title) {
+        un::NotificationRequest r;
+        r.identifier = id;
+        r.content.title = title;
+        r.trigger.kind = un::NotificationTrigger::Kind::TimeInterval;
+        r.trigger.timeInterval = 60;
+        return r;
+    };
+    center.removePendingNotificationRequestsWithIdentifiers({"a", "b", "c", "d"});
+    const auto before = pending().size();
+    center.addNotificationRequest(request("a", "first"));
+    std::vector<std::optional<std::string>> answers;
+    center.addNotificationRequests(
+        {request("a", "second"), request("b", "b"), request("c", "c")},
+        [&](std::optional<std::string> error) { answers.push_back(error); });
+    center.addNotificationRequests(
+        {request("d", "d"), request("", "none")},
+        [&](std::optional<std::string> error) { answers.push_back(error); });
+    mbtest::pump(0);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[0]);
+    EXPECT_EQ(answers[1], "a request needs an identifier");
+    const auto requests = pending();
+    ASSERT_EQ(requests.size(), before + 3);
+    std::vector<std::string> last;
+    for (size_t i = before; i < requests.size(); ++i)
+        last.push_back(requests[i].identifier + "=" + requests[i].content.title);
+    EXPECT_EQ(last, (std::vector<std::string>{"a=second", "b=b", "c=c"}));
+}
+
 }  // namespace
 }  // namespace apptest

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "AppTestKit.h"
@@ -13,7 +15,9 @@
 #include "foundation/SignInTestKit.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "platform/foundation/DataHome.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "storage/CurrencySettings.h"
@@ -67,6 +71,46 @@ TEST_F(AppTest, FreshHomeMakesFirstRunDataBeforeTheCacheAndDefersTheServiceStart
     EXPECT_FALSE(called("startAds"));
     mbtest::pump(0);
     EXPECT_TRUE(called("startAds"));
+}
+
+// What a first start leaves in the settings and the pending notices, as it
+// has always been (the tracking prompt's variant is drawn at random), and
+// the old settings list carried over once: a later change is kept.
+TEST_F(AppTest, AFirstStartWritesTheSettingsItHasAlwaysWrittenAndCarriesOldOnesOnce) {
+    ASSERT_TRUE(
+        fnd::FileUtil::writeAtomically(UserSettings::getUserSettingsPath(),
+                                       "\"showType\" = \"2\";\n\"PropertyMigrationShowMessage\" = "
+                                       "\"\";\n\"LastUpdateMacroVersion\" = \"7\";\n"));
+    launchAndActivate();
+    app->checkNotification();
+    mbtest::pump(0);
+
+    auto settings = nlohmann::json::parse(
+        fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath())
+            .value_or("{}"));
+    ASSERT_TRUE(settings.contains(UserSettings::kAppTrackingShowType));
+    const int tracking = settings[std::string(UserSettings::kAppTrackingShowType)].get<int>();
+    EXPECT_TRUE(tracking >= 0 && tracking <= 4) << tracking;
+    settings.erase(std::string(UserSettings::kAppTrackingShowType));
+    // The first-run variant's own settings (its rows have a test of their own).
+    for (const char* drawn : {"main_tab_add_memo_btn", "emoji_main_category"})
+        settings.erase(drawn);
+    const std::string written =
+        settings.dump(1, '\t') + "\n== notices\n" +
+        fnd::FileUtil::readAll(fnd::DataHome::library() / "UserNotifications" / "pending.json")
+            .value_or("<none>");
+    const std::string path = std::string(MB_APP_GOLDEN_DIR) + "/first-start.settings";
+    if (std::getenv("MB_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << written;
+    const auto golden = fnd::FileUtil::readAll(path);
+    ASSERT_TRUE(golden) << path;
+    EXPECT_EQ(written, *golden);
+
+    Util::setUserDefaultStandard("showType", "5");
+    app.reset();
+    launch();
+    EXPECT_EQ(Util::getUserDefaultStandard("showType").stringValue(), "5");
+    EXPECT_EQ(Util::getUserDefaultStandard("LastUpdateMacroVersion").stringValue(), "7");
+    EXPECT_TRUE(Util::getUserDefaultStandard("PropertyMigrationShowMessage").isNull());
 }
 
 TEST_F(AppTest, ExistingHomeSkipsTheFirstRunData) {

@@ -174,9 +174,8 @@ TEST(UtilToolboxTest, OldSettingsAreCopiedOncePerKey) {
     const fs::path file = fnd::DataHome::documents() / "InfoPlist.strings";
     std::ofstream(file) << "\"appStartScreen\" = \"2\";\n\"empty\" = \"\";";
 
-    Util::migrationUserSettingKeyValue("appStartScreen");
-    Util::migrationUserSettingKeyValue("empty");
-    Util::migrationUserSettingKeyValue("absent");
+    constexpr const char* keys[] = {"appStartScreen", "empty", "absent"};
+    Util::migrationUserSettingKeyValues(keys);
     EXPECT_EQ(Util::getUserDefaultStandard("appStartScreen"), DefaultsValue("2"));
     EXPECT_TRUE(Util::getUserDefaultStandard("empty").isNull());
     EXPECT_TRUE(Util::getUserDefaultStandard("absent").isNull());
@@ -186,7 +185,7 @@ TEST(UtilToolboxTest, OldSettingsAreCopiedOncePerKey) {
     // Done once: a later value in the old file (or a user's change) stays.
     std::ofstream(file) << "\"appStartScreen\" = \"3\";";
     Util::setUserDefaultStandard("appStartScreen", "4");
-    Util::migrationUserSettingKeyValue("appStartScreen");
+    Util::migrationUserSettingKeyValues(keys);
     EXPECT_EQ(Util::getUserDefaultStandard("appStartScreen"), DefaultsValue("4"));
 }
 

@@ -1,7 +1,11 @@
 // First-run data and the data-version chain, on real store files.
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "InterchangeFixture.h"
@@ -10,6 +14,8 @@
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
@@ -95,6 +101,102 @@ TEST_F(FirstRunTest, AFailedFirstRunLeavesNothingAndTheNextStartCompletesIt) {
     EXPECT_GT(scalar("SELECT COUNT(*) FROM ZCATEGORY"), 0);
     EXPECT_EQ(dataVersion(), "2194");
 }
+
+// The first-run book of a device and a variant, as the rows it has always
+// been: every table but the file's own identity, row by row in key order,
+// each value typed; uids named by their first appearance, so the same book
+// made with other random uids reads the same. The defaults it writes follow.
+struct FirstRunCase {
+    const char* locale;
+    int variant;
+};
+
+class FirstRunRowsTest : public InterchangeTest,
+                         public ::testing::WithParamInterface<FirstRunCase> {
+  protected:
+    static std::string realText(double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        return buffer;
+    }
+    std::string rows() {
+        std::string out;
+        std::map<std::string, std::string> uids;
+        const std::regex uid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+        std::vector<std::string> tables;
+        store::Statement list = stack.myDB().prepare(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND "
+            "name <> 'Z_METADATA' AND sql NOT LIKE 'CREATE VIRTUAL TABLE%' AND name NOT IN "
+            "(SELECT m.name FROM sqlite_master m JOIN sqlite_master v ON v.sql LIKE "
+            "'CREATE VIRTUAL TABLE%' AND m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY name");
+        while (list.next()) tables.push_back(list.columnText(0));
+        EXPECT_TRUE(list.ok());
+        for (const auto& table : tables) {
+            out += "== " + table + "\n";
+            store::Statement st =
+                stack.myDB().prepare("SELECT * FROM " + table + " ORDER BY rowid");
+            while (st.next()) {
+                for (int c = 0; c < st.columnCount(); ++c) {
+                    out += c ? " | " : "";
+                    out += st.columnName(c) + "=";
+                    switch (st.columnType(c)) {
+                        case store::Value::Type::Null:
+                            out += "null";
+                            break;
+                        case store::Value::Type::Integer:
+                            out += "i" + std::to_string(st.columnInt64(c));
+                            break;
+                        case store::Value::Type::Real:
+                            out += "f" + realText(st.columnDouble(c));
+                            break;
+                        case store::Value::Type::Blob:
+                            out += "b" + std::to_string(st.columnBlob(c).size());
+                            break;
+                        default: {
+                            std::string value = st.columnText(c);
+                            if (std::regex_match(value, uid)) {
+                                auto [it, added] = uids.emplace(value, "");
+                                if (added) it->second = "<uid " + std::to_string(uids.size()) + ">";
+                                value = it->second;
+                            }
+                            out += "'" + value + "'";
+                        }
+                    }
+                }
+                out += "\n";
+            }
+            EXPECT_TRUE(st.ok()) << table;
+        }
+        out += "== defaults\n";
+        out += fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath())
+                   .value_or("<none>");
+        return out;
+    }
+};
+
+TEST_P(FirstRunRowsTest, WritesTheRowsAndDefaultsItHasAlwaysWritten) {
+    const FirstRunCase c = GetParam();
+    home.setDevice(mbtest::pinnedDevice(c.locale, "UTC"));
+    Config::initSelf();
+    context();
+    ASSERT_TRUE(EasyInitDataMake::shared().makeFirstRunData(c.variant));
+    const std::string path = std::string(MB_INTERCHANGE_GOLDEN_DIR) + "/first-run-" + c.locale +
+                             "-" + std::to_string(c.variant) + ".rows";
+    if (std::getenv("MB_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << rows();
+    const auto golden = fnd::FileUtil::readAll(path);
+    ASSERT_TRUE(golden) << path;
+    EXPECT_EQ(rows(), *golden);
+}
+
+// 7 shows the memo button, 8 the emoji categories, 9 the plain ones.
+INSTANTIATE_TEST_SUITE_P(Variants, FirstRunRowsTest,
+                         ::testing::Values(FirstRunCase{"en_US", 0}, FirstRunCase{"en_US", 7},
+                                           FirstRunCase{"en_US", 8}, FirstRunCase{"en_US", 9},
+                                           FirstRunCase{"ko_KR", 3}, FirstRunCase{"ja_JP", 8}),
+                         [](const auto& info) {
+                             return std::string(info.param.locale) + "_" +
+                                    std::to_string(info.param.variant);
+                         });
 
 class MigrationTest : public InterchangeTest, public ::testing::WithParamInterface<int> {
   protected:

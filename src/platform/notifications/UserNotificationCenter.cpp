@@ -119,11 +119,19 @@ bool UserNotificationCenter::save(const std::vector<NotificationRequest>& reques
 void UserNotificationCenter::addNotificationRequest(
     const NotificationRequest& request,
     std::function<void(std::optional<std::string>)> completion) {
+    addNotificationRequests({request}, std::move(completion));
+}
+
+void UserNotificationCenter::addNotificationRequests(
+    const std::vector<NotificationRequest>& added,
+    std::function<void(std::optional<std::string>)> completion) {
     auto requests = pendingNotificationRequests();
-    std::erase_if(requests, [&](const auto& r) { return r.identifier == request.identifier; });
-    requests.push_back(request);
+    for (const auto& request : added) {
+        std::erase_if(requests, [&](const auto& r) { return r.identifier == request.identifier; });
+        requests.push_back(request);
+    }
     std::optional<std::string> error;
-    if (request.identifier.empty())
+    if (std::any_of(added.begin(), added.end(), [](const auto& r) { return r.identifier.empty(); }))
         error = "a request needs an identifier";
     else if (!save(requests))
         error = "the pending requests could not be written";

@@ -75,6 +75,11 @@ class UserNotificationCenter {
     void addNotificationRequest(
         const NotificationRequest& request,
         std::function<void(std::optional<std::string> error)> completion = {});
+    // The same for several requests, in order, in one write of the pending
+    // list; none is added when one has no identifier.
+    void addNotificationRequests(
+        const std::vector<NotificationRequest>& added,
+        std::function<void(std::optional<std::string> error)> completion = {});
     void removePendingNotificationRequestsWithIdentifiers(const std::vector<std::string>& ids);
     std::vector<NotificationRequest> pendingNotificationRequests() const;
 
