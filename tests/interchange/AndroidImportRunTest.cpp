@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InterchangeFixture.h"
+#include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "interchange/AndroidDBUtil.h"
 #include "interchange/AndroidToMyDB.h"
@@ -422,6 +423,50 @@ TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsMigratedLeavesTheBookByteF
     ASSERT_EQ(holding.seen.size(), 2u);
     EXPECT_EQ(holding.progress.back(), xml("android_import_migrating"));
     expectStoppedWithTheBookAsItWas(before, holding);
+}
+
+// The records' repairs on the worker align the amounts with the main
+// currency and the accounts of the imported book, as the chain did on the
+// main loop: a record in the main currency takes its own amount as its
+// amount, and as its account amount when its account is in that currency
+// too; other records stay, and only changed rows are stamped.
+TEST_F(AndroidImportScreenTest, TheAmountsOfAnImportAreAlignedWithItsOwnCurrenciesAndAccounts) {
+    AndroidBackup b(19);
+    b.add("ASSETGROUP", {{"DEVICE_ID", 1LL}, {"ACC_GROUP_NAME", "Cash"}, {"uid", "G1"}});
+    b.add("ASSETS", {{"ID", 1LL}, {"NIC_NAME", "Wallet"}, {"ZDATA", "0"}, {"uid", "A1"},
+                     {"groupUid", "G1"}, {"currencyUid", "KRW"}})
+        .add("ASSETS", {{"ID", 2LL}, {"NIC_NAME", "Travel"}, {"ZDATA", "0"}, {"uid", "A2"},
+                        {"groupUid", "G1"}});
+    b.add("CURRENCY", {{"ID", 1LL}, {"NAME", "Won"}, {"ISO", "KRW"}, {"MAIN_ISO", "KRW"},
+                       {"IS_DEL", "N"}, {"RATE", "1"}, {"SYMBOL", "₩"}, {"IS_MAIN_CURRENCY", "Y"},
+                       {"IS_SHOW", "1"}, {"DECIMAL_POINT", 0LL}, {"uid", "KRW"}})
+        .add("CURRENCY", {{"ID", 2LL}, {"NAME", "Dollar"}, {"ISO", "USD"}, {"MAIN_ISO", "KRW"},
+                          {"IS_DEL", "0"}, {"RATE", "1300"}, {"SYMBOL", "$"},
+                          {"IS_MAIN_CURRENCY", "N"}, {"IS_SHOW", "1"}, {"DECIMAL_POINT", 2LL},
+                          {"uid", "USD"}});
+    b.add("ZCATEGORY", {{"ID", 1LL}, {"NAME", "Food"}, {"TYPE", 1LL}, {"STATUS", 0LL}, {"uid", "C1"}});
+    auto tx = [&](const char* uid, const char* amountSub, const char* amount, const char* amountAccount,
+                  const char* asset, const char* currency) {
+        b.add("INOUTCOME", {{"AID", static_cast<long long>(uid[1] - '0')}, {"uid", uid}, {"DO_TYPE", "1"},
+                            {"IN_ZMONEY", amountSub}, {"ZMONEY", amount}, {"AMOUNT_ACCOUNT", amountAccount},
+                            {"assetUid", asset}, {"ctgUid", "C1"}, {"currencyUid", currency},
+                            {"WDATE", "2019-03-07"}, {"IS_DEL", 0LL}});
+    };
+    tx("R1", "100", "90", "80", "A1", "KRW");
+    tx("R2", "5", "6500", "4", "A2", "USD");
+    tx("R3", "7", "9100", "3", "A1", "USD");
+    handOver(outside(b, "handed.db"));
+    ASSERT_EQ(shell.calls.back(), "closing");
+    const auto amounts = [this](const char* uid) {
+        return text(fnd::format("SELECT ZAMOUNTSUB || ' ' || ZAMOUNT || ' ' || ZAMOUNTACCOUNT FROM ZINOUTCOME "
+                               "WHERE ZUID = '%@'", std::string(uid)));
+    };
+    EXPECT_EQ(amounts("R1"), "100.0 100.0 100.0");
+    EXPECT_EQ(amounts("R2"), "5.0 6500.0 4.0");
+    EXPECT_EQ(amounts("R3"), "7.0 9100.0 3.0");
+    EXPECT_LE(scalar("SELECT ZUTIME FROM ZINOUTCOME WHERE ZUID = 'R1'"), DateHelper::timeIntervalMillisecondNow());
+    EXPECT_GT(scalar("SELECT ZUTIME FROM ZINOUTCOME WHERE ZUID = 'R1'"), 0);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUTIME IS NOT NULL"), "1");
 }
 
 // A store that fails its check fails the import with the message of a
