@@ -15,6 +15,7 @@
 
 class CheckedStore;
 class Etc;
+class StoreStack;
 struct AndroidRead;
 struct AndroidImportRun;
 
@@ -163,8 +164,10 @@ class EasyInitDataMake {
     // case.
     bool placeAndroid(const std::filesystem::path& candidate, const AndroidRead& read);
     // The migrations of what was read, on the store built at `candidate`, on
-    // this thread: the three parts below in turn.
+    // this thread: the three parts below in turn, on one stack.
     bool migrateBuilt(const std::filesystem::path& candidate, const AndroidRead& read);
+    // False (and logged) when the read stopped or failed.
+    static bool wasReadWhole(const AndroidRead& read);
     // The migrations' steps that read or write the process's settings and
     // cache, on the main loop (through the shared stack and cache, which are
     // the book's again afterwards); none when they could not be written.
@@ -175,6 +178,8 @@ class EasyInitDataMake {
     // written or it was stopped.
     static bool repairBuilt(const std::filesystem::path& candidate, const AndroidRepairs& repairs,
                             const std::atomic<bool>& stop);
+    // The same on `stack`, on the thread that owns it.
+    static bool repairRecords(StoreStack& stack, const AndroidRepairs& repairs, const std::atomic<bool>& stop);
     // The steps after the repairs, on the main loop as the first part.
     bool migrateBuiltAfter(const std::filesystem::path& candidate, const AndroidRepairs& repairs);
     // Runs `work` on the main loop with the store at `candidate` as the

@@ -36,6 +36,8 @@ constexpr const char* kAndroid = "android";
 // Account groups of the old model whose accounts counted transfers as
 // expense when the book's transfer accounting said so.
 constexpr int kTransferExpenseGroups[] = {4, 5, 8, 10};
+// A store at a later data version has had the records' repairs.
+constexpr int kLastVersionWithoutRepairs = 2192;
 
 // Makes `building` the shared stack for its lifetime, so every repository
 // writes into the store that is being built; the book's own stack is back
@@ -140,21 +142,31 @@ bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead
 }
 
 bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead& read) {
+    if (!wasReadWhole(read)) return false;
     const std::atomic<bool> never{false};
-    const std::optional<AndroidRepairs> repairs = migrateBuiltBefore(candidate, read);
-    return repairs && repairBuilt(candidate, *repairs, never) && migrateBuiltAfter(candidate, *repairs);
+    // One stack for the three parts: the repairs run on the shared one here.
+    return onBuilt(candidate, [&] {
+        AndroidRepairs repairs;
+        return migrateAndroidBefore(read.version, repairs) &&
+               repairRecords(*StoreStack::shared(), repairs, never) && migrateAndroidAfter(repairs);
+    });
+}
+
+bool EasyInitDataMake::wasReadWhole(const AndroidRead& read) {
+    if (read.failure == AndroidDBUtil::Failure::Stopped) {
+        fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
+        return false;
+    }
+    if (read.failure != AndroidDBUtil::Failure::None) {
+        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
+        return false;
+    }
+    return true;
 }
 
 std::optional<AndroidRepairs> EasyInitDataMake::migrateBuiltBefore(const fs::path& candidate,
                                                                    const AndroidRead& read) {
-    if (read.failure == AndroidDBUtil::Failure::Stopped) {
-        fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
-        return std::nullopt;
-    }
-    if (read.failure != AndroidDBUtil::Failure::None) {
-        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
-        return std::nullopt;
-    }
+    if (!wasReadWhole(read)) return std::nullopt;
     AndroidRepairs repairs;
     const bool ok = onBuilt(candidate, [&] { return migrateAndroidBefore(read.version, repairs); });
     return ok ? std::optional<AndroidRepairs>(repairs) : std::nullopt;
@@ -189,25 +201,30 @@ bool EasyInitDataMake::onBuilt(const fs::path& candidate, const std::function<bo
 
 bool EasyInitDataMake::repairBuilt(const fs::path& candidate, const AndroidRepairs& repairs,
                                    const std::atomic<bool>& stop) {
-    if (repairs.dataVersion > 2192) return !stop;
-    const auto started = std::chrono::steady_clock::now();
+    if (repairs.dataVersion > kLastVersionWithoutRepairs) return !stop;
     StoreStack building([candidate] { return candidate; });
-    if (!building.managedObjectContext()) return false;
+    return building.managedObjectContext() && repairRecords(building, repairs, stop);
+}
+
+bool EasyInitDataMake::repairRecords(StoreStack& stack, const AndroidRepairs& repairs,
+                                     const std::atomic<bool>& stop) {
+    if (repairs.dataVersion > kLastVersionWithoutRepairs) return !stop;
+    const auto started = std::chrono::steady_clock::now();
     bool stopped = false;
     // Each repair is a few statements; a stop is heard between them.
     const auto unlessStopped = [&](const std::function<void()>& repair) {
         stopped = stopped || stop;
         if (!stopped) repair();
     };
-    const bool written = MigrationTransaction::run(building, "android migration 2193 records", [&] {
-        unlessStopped([&] { RecordPhotos(building).photoInOutComeAidFix(); });
+    const bool written = MigrationTransaction::run(stack, "android migration 2193 records", [&] {
+        unlessStopped([&] { RecordPhotos(stack).photoInOutComeAidFix(); });
         if (repairs.mainCurrencyUid)
             unlessStopped([&] {
                 // The accounts of this store by uid, as the shared cache holds them.
                 std::unordered_map<std::string, std::shared_ptr<Asset>> accounts;
-                for (const auto& account : AssetRepository(building).getAssetList(true))
+                for (const auto& account : AssetRepository(stack).getAssetList(true))
                     if (account && !account->uid().empty()) accounts[account->uid()] = account;
-                RecordRepairs(building).fixAmountMainCurrencyEqual(
+                RecordRepairs(stack).fixAmountMainCurrencyEqual(
                     *repairs.mainCurrencyUid,
                     [&accounts](const std::string& uid) {
                         const auto found = accounts.find(uid);
@@ -215,7 +232,7 @@ bool EasyInitDataMake::repairBuilt(const fs::path& candidate, const AndroidRepai
                     },
                     repairs.nowMillis);
             });
-        unlessStopped([&] { RecordRepairs(building).installMentFix(); });
+        unlessStopped([&] { RecordRepairs(stack).installMentFix(); });
     });
     fnd::Log::debug(kEasyInitDataMakeAndroidTag,
                     fnd::format("the records' repairs of the import took %f s", secondsSince(started)));
