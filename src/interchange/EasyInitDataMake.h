@@ -180,7 +180,7 @@ class EasyInitDataMake {
                             const std::atomic<bool>& stop);
     // The same on `stack`, on the thread that owns it.
     static bool repairRecords(StoreStack& stack, const AndroidRepairs& repairs, const std::atomic<bool>& stop);
-    // The steps after the repairs, on the main loop as the first part.
+    // The steps after the repairs, on the main loop like the first part.
     bool migrateBuiltAfter(const std::filesystem::path& candidate, const AndroidRepairs& repairs);
     // Runs `work` on the main loop with the store at `candidate` as the
     // shared one; the book's cache and data version are read again after.

@@ -210,7 +210,7 @@ void EasyInitDataMake::restoreFailedWith(const std::string& message) {
 
 // ---- the other edition's import behind the progress overlay
 
-// Shared by the main loop and the worker that reads.
+// Shared by the main loop and the workers that read and repair.
 struct AndroidImportRun {
     std::atomic<bool> stop{false};
     std::filesystem::path candidate;
