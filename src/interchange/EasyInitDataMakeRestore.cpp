@@ -349,6 +349,8 @@ void EasyInitDataMake::androidImportStopped() {
 }
 
 void EasyInitDataMake::androidImportFailed(const std::string& message) {
+    // The store built may be as large as the handed-over file.
+    if (Util::isFile(androidRun_->candidate.string())) removeOffTheMainLoop(androidRun_->candidate);
     AndroidToMyDB::removeCandidate(androidRun_->candidate);
     androidRun_.reset();
     restoreFailedWith(message);
