@@ -55,7 +55,7 @@ sleep 3
 kill -TERM "$program"
 wait "$program" || true
 wait "$stamps" || true
-grep -h "of the import took" "$work/log.txt" || true
+grep -h "of the import" "$work/log.txt" || true
 # The gaps over 0.2 s and the store's states, in seconds from "tap Yes".
 awk '/== tap Yes/ { t0 = $1 } t0 && /== wait/ { if (last && $1 - last > 0.2) printf "gap %.3f s ending at %.3f\n", $1 - last, $1 - t0; last = $1 }' "$work/beats.txt"
 t0=$(awk '/== tap Yes/ { print $1; exit }' "$work/beats.txt")

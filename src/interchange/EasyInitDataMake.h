@@ -1,17 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "interchange/AndroidDBUtil.h"
+#include "interchange/AndroidRepairs.h"
 #include "platform/store/UntrustedFile.h"
 
 class CheckedStore;
 class Etc;
+class StoreStack;
 struct AndroidRead;
 struct AndroidImportRun;
 
@@ -159,18 +163,44 @@ class EasyInitDataMake {
     // swap into the book's place; the candidate is gone afterwards in every
     // case.
     bool placeAndroid(const std::filesystem::path& candidate, const AndroidRead& read);
-    // The migrations of what was read, on the store built at `candidate`
-    // (on the main loop: they work through the shared stack and cache,
-    // which are the book's again afterwards).
+    // The migrations of what was read, on the store built at `candidate`, on
+    // this thread: the three parts below in turn, on one stack.
     bool migrateBuilt(const std::filesystem::path& candidate, const AndroidRead& read);
+    // False (and logged) when the read stopped or failed.
+    static bool wasReadWhole(const AndroidRead& read);
+    // The migrations' steps that read or write the process's settings and
+    // cache, on the main loop (through the shared stack and cache, which are
+    // the book's again afterwards); none when they could not be written.
+    std::optional<AndroidRepairs> migrateBuiltBefore(const std::filesystem::path& candidate,
+                                                     const AndroidRead& read);
+    // The repairs of the records, on any one thread with a stack of their
+    // own; `stop` is heard between statements. False when one could not be
+    // written or it was stopped.
+    static bool repairBuilt(const std::filesystem::path& candidate, const AndroidRepairs& repairs,
+                            const std::atomic<bool>& stop);
+    // The same on `stack`, on the thread that owns it.
+    static bool repairRecords(StoreStack& stack, const AndroidRepairs& repairs, const std::atomic<bool>& stop);
+    // The steps after the repairs, on the main loop like the first part.
+    bool migrateBuiltAfter(const std::filesystem::path& candidate, const AndroidRepairs& repairs);
+    // Runs `work` on the main loop with the store at `candidate` as the
+    // shared one; the book's cache and data version are read again after.
+    bool onBuilt(const std::filesystem::path& candidate, const std::function<bool()>& work);
     // The swap of the checked store into the book's place, on the main loop.
     bool moveBuilt(const CheckedStore& checked);
-    bool migrateAndroid(int fileVersion);
+    bool migrateAndroidBefore(int fileVersion, AndroidRepairs& repairs);
+    bool migrateAndroidAfter(const AndroidRepairs& repairs);
     // The restore of a handed-over file of the other edition: read on a
     // worker behind the progress overlay, then placed on the main loop.
     void importAndroid(const AndroidDBUtil::Prepared& prepared);
     void showAndroidProgress(std::int64_t read, std::int64_t total);
+    // Shows `text` with the Cancel of the run on its way.
+    void showAndroidStep(const std::string& text);
     void androidImportEnded(const AndroidRead& read);
+    // The migrations behind their own step with Cancel: the main loop's
+    // part, the repairs on a worker, then the rest.
+    void migrateAndroidImport(const AndroidRead& read);
+    void androidImportRepaired(bool repaired, const AndroidRepairs& repairs);
+    void androidImportStopped();
     // The check of the migrated store on a worker behind the end step's
     // overlay (Cancel still leaves the book), then the swap.
     void checkAndroidImport();

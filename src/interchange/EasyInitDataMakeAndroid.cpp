@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <unordered_map>
 
 #include "interchange/AndroidDBUtil.h"
 #include "interchange/AndroidRead.h"
 #include "interchange/AndroidToMyDB.h"
 #include "interchange/EasyInitDataMake.h"
 #include "interchange/MigrationTransaction.h"
+#include "foundation/DateHelper.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -15,10 +17,14 @@
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/QuentaModel.h"
+#include "storage/RecordPhotos.h"
+#include "storage/RecordRepairs.h"
 #include "storage/StoreStack.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +36,8 @@ constexpr const char* kAndroid = "android";
 // Account groups of the old model whose accounts counted transfers as
 // expense when the book's transfer accounting said so.
 constexpr int kTransferExpenseGroups[] = {4, 5, 8, 10};
+// A store at a later data version has had the records' repairs.
+constexpr int kLastVersionWithoutRepairs = 2192;
 
 // Makes `building` the shared stack for its lifetime, so every repository
 // writes into the store that is being built; the book's own stack is back
@@ -134,7 +142,17 @@ bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead
 }
 
 bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead& read) {
-    StoreStack* book = StoreStack::shared();
+    if (!wasReadWhole(read)) return false;
+    const std::atomic<bool> never{false};
+    // One stack for the three parts: the repairs run on the shared one here.
+    return onBuilt(candidate, [&] {
+        AndroidRepairs repairs;
+        return migrateAndroidBefore(read.version, repairs) &&
+               repairRecords(*StoreStack::shared(), repairs, never) && migrateAndroidAfter(repairs);
+    });
+}
+
+bool EasyInitDataMake::wasReadWhole(const AndroidRead& read) {
     if (read.failure == AndroidDBUtil::Failure::Stopped) {
         fnd::Log::info(kEasyInitDataMakeAndroidTag, "the import was stopped; the book stays");
         return false;
@@ -143,6 +161,23 @@ bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead
         fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was not read: " + read.reason);
         return false;
     }
+    return true;
+}
+
+std::optional<AndroidRepairs> EasyInitDataMake::migrateBuiltBefore(const fs::path& candidate,
+                                                                   const AndroidRead& read) {
+    if (!wasReadWhole(read)) return std::nullopt;
+    AndroidRepairs repairs;
+    const bool ok = onBuilt(candidate, [&] { return migrateAndroidBefore(read.version, repairs); });
+    return ok ? std::optional<AndroidRepairs>(repairs) : std::nullopt;
+}
+
+bool EasyInitDataMake::migrateBuiltAfter(const fs::path& candidate, const AndroidRepairs& repairs) {
+    return onBuilt(candidate, [&] { return migrateAndroidAfter(repairs); });
+}
+
+bool EasyInitDataMake::onBuilt(const fs::path& candidate, const std::function<bool()>& work) {
+    StoreStack* book = StoreStack::shared();
     if (!book) return false;
     const auto started = std::chrono::steady_clock::now();
     bool ok = false;
@@ -151,7 +186,7 @@ bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead
         StoreStack building([candidate] { return candidate; });
         if (building.managedObjectContext()) {
             BuildingStack shared(building, *book);
-            ok = migrateAndroid(read.version);
+            ok = work();
         }
     }
     appType_.clear();
@@ -159,8 +194,49 @@ bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead
     // the version are the book's again.
     CommonData::ReloadTheData();
     readDataVersion();
-    fnd::Log::debug(kEasyInitDataMakeAndroidTag, fnd::format("the migrations of the import took %f s", secondsSince(started)));
+    fnd::Log::debug(kEasyInitDataMakeAndroidTag,
+                    fnd::format("the migrations of the import on the main loop took %f s", secondsSince(started)));
     return ok;
+}
+
+bool EasyInitDataMake::repairBuilt(const fs::path& candidate, const AndroidRepairs& repairs,
+                                   const std::atomic<bool>& stop) {
+    if (repairs.dataVersion > kLastVersionWithoutRepairs) return !stop;
+    StoreStack building([candidate] { return candidate; });
+    return building.managedObjectContext() && repairRecords(building, repairs, stop);
+}
+
+bool EasyInitDataMake::repairRecords(StoreStack& stack, const AndroidRepairs& repairs,
+                                     const std::atomic<bool>& stop) {
+    if (repairs.dataVersion > kLastVersionWithoutRepairs) return !stop;
+    const auto started = std::chrono::steady_clock::now();
+    bool stopped = false;
+    // Each repair is a few statements; a stop is heard between them.
+    const auto unlessStopped = [&](const std::function<void()>& repair) {
+        stopped = stopped || stop;
+        if (!stopped) repair();
+    };
+    const bool written = MigrationTransaction::run(stack, "android migration 2193 records", [&] {
+        unlessStopped([&] { RecordPhotos(stack).photoInOutComeAidFix(); });
+        if (repairs.mainCurrencyUid)
+            unlessStopped([&] {
+                // The accounts of this store by uid, as the shared cache holds them.
+                std::unordered_map<std::string, std::shared_ptr<Asset>> accounts;
+                for (const auto& account : AssetRepository(stack).getAssetList(true))
+                    if (account && !account->uid().empty()) accounts[account->uid()] = account;
+                RecordRepairs(stack).fixAmountMainCurrencyEqual(
+                    *repairs.mainCurrencyUid,
+                    [&accounts](const std::string& uid) {
+                        const auto found = accounts.find(uid);
+                        return found == accounts.end() ? nullptr : found->second;
+                    },
+                    repairs.nowMillis);
+            });
+        unlessStopped([&] { RecordRepairs(stack).installMentFix(); });
+    });
+    fnd::Log::debug(kEasyInitDataMakeAndroidTag,
+                    fnd::format("the records' repairs of the import took %f s", secondsSince(started)));
+    return written && !stopped && !stop;
 }
 
 bool EasyInitDataMake::moveBuilt(const CheckedStore& checked) {
@@ -177,7 +253,7 @@ bool EasyInitDataMake::moveBuilt(const CheckedStore& checked) {
     return static_cast<bool>(r);
 }
 
-bool EasyInitDataMake::migrateAndroid(int s) {
+bool EasyInitDataMake::migrateAndroidBefore(int s, AndroidRepairs& repairs) {
     StoreStack& stack = *StoreStack::shared();
     CommonData::ReloadTheData();
     int v = 0;
@@ -203,13 +279,26 @@ bool EasyInitDataMake::migrateAndroid(int s) {
     ok = ok && MigrationTransaction::run(stack, "android migration 2193 macros", [&] {
         if (v <= 2192) MessageMacroRepository().migration2193();
     });
-    ok = ok && MigrationTransaction::run(stack, "android migration 2193", [&] {
-        if (v <= 2192) fixInOutCome();
+    // What the repairs of the records read of the settings, as they are for
+    // this store now.
+    repairs.dataVersion = v;
+    if (const auto& main = mb::CurrencySettings::shared().mainCurrency) repairs.mainCurrencyUid = main->uid();
+    repairs.nowMillis = DateHelper::timeIntervalMillisecondNow();
+    if (!ok) fnd::Log::error(kEasyInitDataMakeAndroidTag, fnd::format("the backup of version %d was not migrated", s));
+    return ok;
+}
+
+bool EasyInitDataMake::migrateAndroidAfter(const AndroidRepairs& repairs) {
+    StoreStack& stack = *StoreStack::shared();
+    // The cache as the store is after the repairs.
+    CommonData::ReloadTheData();
+    const int v = repairs.dataVersion;
+    const bool ok = MigrationTransaction::run(stack, "android migration 2193", [&] {
         if (v <= 2193 && checkData2192() > 0) migration2192(isAndroidData());
         EtcRepository etc;
         etc.androidIsMoveInSumFix();
         etc.updateDBVersion();
     });
-    if (!ok) fnd::Log::error(kEasyInitDataMakeAndroidTag, fnd::format("the backup of version %d was not migrated", s));
+    if (!ok) fnd::Log::error(kEasyInitDataMakeAndroidTag, "the import's migrations after the repairs were not written");
     return ok;
 }

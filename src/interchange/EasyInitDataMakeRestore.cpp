@@ -210,7 +210,7 @@ void EasyInitDataMake::restoreFailedWith(const std::string& message) {
 
 // ---- the other edition's import behind the progress overlay
 
-// Shared by the main loop and the worker that reads.
+// Shared by the main loop and the workers that read and repair.
 struct AndroidImportRun {
     std::atomic<bool> stop{false};
     std::filesystem::path candidate;
@@ -253,12 +253,14 @@ void EasyInitDataMake::importAndroid(const AndroidDBUtil::Prepared& prepared) {
 }
 
 void EasyInitDataMake::showAndroidProgress(std::int64_t read, std::int64_t total) {
+    showAndroidStep(fnd::format(text("android_import_progress"), std::to_string(read), std::to_string(total)));
+}
+
+void EasyInitDataMake::showAndroidStep(const std::string& stepText) {
     std::shared_ptr<AndroidImportRun> run = androidRun_;
-    DataInitialisationShell::current().showProgress(
-        fnd::format(text("android_import_progress"), std::to_string(read), std::to_string(total)),
-        [this, run] {
-            if (androidRun_ == run) stopAndroidImport();
-        });
+    DataInitialisationShell::current().showProgress(stepText, [this, run] {
+        if (androidRun_ == run) stopAndroidImport();
+    });
 }
 
 void EasyInitDataMake::stopAndroidImport() {
@@ -272,22 +274,45 @@ void EasyInitDataMake::androidImportEnded(const AndroidRead& read) {
         androidImportFailed(failureText(read.failure, importLimits_));
         return;
     }
-    // The migrations take one turn: the overlay without Cancel is drawn first.
-    DataInitialisationShell::current().showLoading();
-    fnd::RunLoop::main().after(0.1, [this, read] {
-        if (!migrateBuilt(androidRun_->candidate, read)) {
-            androidImportFailed(text("android_import_not_written"));
-            return;
-        }
-        checkAndroidImport();
-    });
+    showAndroidStep(text("android_import_migrating"));
+    // The migrations' part on the main loop takes one turn: their step is
+    // drawn first.
+    fnd::RunLoop::main().after(0.1, [this, read] { migrateAndroidImport(read); });
+}
+
+void EasyInitDataMake::migrateAndroidImport(const AndroidRead& read) {
+    std::shared_ptr<AndroidImportRun> run = androidRun_;
+    if (run->stop) {
+        androidImportStopped();
+        return;
+    }
+    const std::optional<AndroidRepairs> repairs = migrateBuiltBefore(run->candidate, read);
+    if (!repairs) {
+        androidImportFailed(text("android_import_not_written"));
+        return;
+    }
+    // The repairs read and write only the new store, which no one else opens
+    // until it is moved, with the values of the settings they were given.
+    fnd::WorkerPool::global().dispatch(
+        [run, repairs = *repairs] { return repairBuilt(run->candidate, repairs, run->stop); },
+        [this, repairs = *repairs](bool repaired) { androidImportRepaired(repaired, repairs); });
+}
+
+void EasyInitDataMake::androidImportRepaired(bool repaired, const AndroidRepairs& repairs) {
+    if (androidRun_->stop) {
+        androidImportStopped();
+        return;
+    }
+    if (!repaired || !migrateBuiltAfter(androidRun_->candidate, repairs)) {
+        androidImportFailed(text("android_import_not_written"));
+        return;
+    }
+    checkAndroidImport();
 }
 
 void EasyInitDataMake::checkAndroidImport() {
     std::shared_ptr<AndroidImportRun> run = androidRun_;
-    DataInitialisationShell::current().showProgress(text("android_import_finishing"), [this, run] {
-        if (androidRun_ == run) stopAndroidImport();
-    });
+    showAndroidStep(text("android_import_finishing"));
     // The check reads the whole store; it touches only that file, which no
     // one else opens until it is moved.
     fnd::WorkerPool::global().dispatch(
@@ -299,8 +324,7 @@ void EasyInitDataMake::checkAndroidImport() {
 
 void EasyInitDataMake::androidImportChecked(store::Result<CheckedStore> checked) {
     if (androidRun_->stop) {
-        fnd::Log::info(kEasyInitDataMakeRestoreTag, "the import was stopped; the book stays");
-        androidImportFailed(text("android_import_stopped"));
+        androidImportStopped();
         return;
     }
     if (!checked) {
@@ -319,7 +343,14 @@ void EasyInitDataMake::androidImportChecked(store::Result<CheckedStore> checked)
     DataInitialisationShell::current().restoreCompletePopup();
 }
 
+void EasyInitDataMake::androidImportStopped() {
+    fnd::Log::info(kEasyInitDataMakeRestoreTag, "the import was stopped; the book stays");
+    androidImportFailed(text("android_import_stopped"));
+}
+
 void EasyInitDataMake::androidImportFailed(const std::string& message) {
+    // The store built may be as large as the handed-over file.
+    if (Util::isFile(androidRun_->candidate.string())) removeOffTheMainLoop(androidRun_->candidate);
     AndroidToMyDB::removeCandidate(androidRun_->candidate);
     androidRun_.reset();
     restoreFailedWith(message);

@@ -9,7 +9,8 @@ class StoreStack;
 // the repositories' saves are held back while it runs and the caller's one
 // save writes everything. When a part of the work gave up (a repository
 // rolled the context back) or the save fails, nothing of it reaches the file
-// and the context takes back what it held before. Main thread only.
+// and the context takes back what it held before. On the thread that owns
+// the stack.
 class MigrationTransaction {
   public:
     // True when the work was written (or there was nothing to write).

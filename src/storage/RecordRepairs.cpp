@@ -453,32 +453,37 @@ bool needsAmountAlignment(store::Connection& db, const std::string& mainUid) {
 void RecordRepairs::fixAmountMainCurrencyEqual() {
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
     if (!main) return;
-    const std::string mainUid = main->uid();
+    CachedLookups& cache = CachedLookups::current();
+    fixAmountMainCurrencyEqual(main->uid(), [&cache](const std::string& uid) { return cache.assetByUid(uid); },
+                               nowMillis());
+}
+
+void RecordRepairs::fixAmountMainCurrencyEqual(const std::string& mainUid, const AccountByUid& accountByUid,
+                                               std::int64_t now) {
     // Most books need nothing: one statement over the saved rows says so
     // without loading every record (it answers yes for every row the loop
     // below could change).
     if (store::Connection* db = myDB(); db && db->isOpen() && !needsAmountAlignment(*db, mainUid) &&
                                         !(getContext() && getContext()->hasChanges()))
         return;
-    CachedLookups& cache = CachedLookups::current();
     for (const auto& r : recordStore().listInOutCome()) {
         if (r->value(InOutCome::Key::currencyUid).isNull()) {
             r->setCurrencyUid(mainUid);
-            r->setUtime(nowMillis());
+            r->setUtime(now);
         }
         if (r->currencyUid() == mainUid && r->amountSub() != r->amount()) {
             r->setAmount(r->amountSub());
-            r->setUtime(nowMillis());
+            r->setUtime(now);
         }
-        auto account = cache.assetByUid(r->assetUid());
+        auto account = accountByUid(r->assetUid());
         if (!account) continue;
         if (account->value(Asset::Key::currencyUid).isNull()) {
             account->setCurrencyUid(mainUid);
-            account->setUtime(nowMillis());
+            account->setUtime(now);
         }
         if (account->currencyUid() == r->currencyUid() && r->amountSub() != r->amountAccount()) {
             r->setAmountAccount(r->amountSub());
-            r->setUtime(nowMillis());
+            r->setUtime(now);
         }
     }
     saveLogged("fixAmountMainCurrencyEqual");

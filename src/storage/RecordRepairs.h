@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,5 +36,13 @@ class RecordRepairs : public RecordRepositoryBase {
     void inOutComeTransToAssetUidFix();
     void inOutComeTransDoTypeFix();
     void installMentFix();
+    // With the main currency of the settings and the accounts of the shared
+    // cache (main thread).
     void fixAmountMainCurrencyEqual();
+    // With the main currency's uid, the accounts by uid and the time the
+    // rows changed are stamped with given, on the thread that owns this
+    // stack.
+    using AccountByUid = std::function<std::shared_ptr<Asset>(const std::string&)>;
+    void fixAmountMainCurrencyEqual(const std::string& mainUid, const AccountByUid& accountByUid,
+                                    std::int64_t nowMillis);
 };

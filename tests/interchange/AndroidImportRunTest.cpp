@@ -2,13 +2,16 @@
 // writes and files past the caps, each leaving the book as it was.
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "InterchangeFixture.h"
+#include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "interchange/AndroidDBUtil.h"
 #include "interchange/AndroidToMyDB.h"
@@ -218,12 +221,13 @@ class AndroidImportScreenTest : public AndroidImportRunTest {
     }
     // After a Cancel of "handed.db": told so, nothing of it left, the book
     // byte for byte `before`, the program started on it.
-    void expectStoppedWithTheBookAsItWas(const std::string& before) {
-        EXPECT_EQ(shell.asked.back(), xml("android_import_stopped"));
+    void expectStoppedWithTheBookAsItWas(const std::string& before) { expectStoppedWithTheBookAsItWas(before, shell); }
+    void expectStoppedWithTheBookAsItWas(const std::string& before, const mbtest::DataInitialisationShellStandIn& seen) {
+        EXPECT_EQ(seen.asked.back(), xml("android_import_stopped"));
         EXPECT_TRUE(book() == before);
         EXPECT_FALSE(candidateLeft());
         EXPECT_FALSE(workingCopyLeft("handed.db"));
-        EXPECT_EQ(shell.calls.back(), "startApp");
+        EXPECT_EQ(seen.calls.back(), "startApp");
     }
     std::string progressText(std::int64_t read, std::int64_t total) {
         return fnd::format(xml("android_import_progress"), std::to_string(read), std::to_string(total));
@@ -234,11 +238,13 @@ TEST_F(AndroidImportScreenTest, TheProgressReachesTheEndAndTheBookIsTheImport) {
     handOver(outside(largeBook(), "handed.db"));
     const std::int64_t total = kRecords + 4;
     // Shown before the read starts, then every report of the read in
-    // order, on the main loop, then the check of what was read.
+    // order, on the main loop, then the migrations and the check of what
+    // was read.
     EXPECT_EQ(shell.progress, (std::vector<std::string>{
                                   progressText(0, total), progressText(0, total),
                                   progressText(1000, total), progressText(2000, total),
-                                  progressText(total, total), xml("android_import_finishing")}));
+                                  progressText(total, total), xml("android_import_migrating"),
+                                  xml("android_import_finishing")}));
     EXPECT_EQ(shell.calls.back(), "closing");
     EXPECT_FALSE(candidateLeft());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
@@ -270,7 +276,8 @@ TEST_F(AndroidImportScreenTest, TheCopiesOfAHandedOverFileGoWhenTheImportEnds) {
         bool inInbox;
     };
     for (const Case& c : {Case{"imported", -1, false}, Case{"stopped while read", 0, false},
-                          Case{"stopped while checked", 5, false}, Case{"imported from the inbox", -1, true}}) {
+                          Case{"stopped while migrated", 5, false}, Case{"stopped while checked", 6, false},
+                          Case{"imported from the inbox", -1, true}}) {
         SCOPED_TRACE(c.name);
         shell.cancelsAtProgress = c.cancelsAtProgress;
         fs::path file = outside(largeBook(), "handed.db");
@@ -289,9 +296,9 @@ TEST_F(AndroidImportScreenTest, TheCopiesOfAHandedOverFileGoWhenTheImportEnds) {
 // book byte for byte.
 TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsCheckedLeavesTheBookByteForByte) {
     const std::string before = book();
-    shell.cancelsAtProgress = 5;  // the read's five, then the check's
+    shell.cancelsAtProgress = 6;  // the read's five, the migrations', then the check's
     handOver(outside(largeBook(), "handed.db"));
-    ASSERT_EQ(shell.progress.size(), 6u);
+    ASSERT_EQ(shell.progress.size(), 7u);
     EXPECT_EQ(shell.progress.back(), xml("android_import_finishing"));
     expectStoppedWithTheBookAsItWas(before);
 }
@@ -323,6 +330,143 @@ TEST_F(AndroidImportScreenTest, TheMainLoopTurnsWhileTheImportIsChecked) {
     EXPECT_LT(at("turned"), at("closing"));
     EXPECT_TRUE(watching.seen == before);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+}
+
+// Keeps every thread of the shared pool busy from hold() to release(), so
+// that work given to the pool meanwhile waits in its queue.
+class PoolHold {
+  public:
+    ~PoolHold() { release(); }
+    void hold() {
+        fnd::WorkerPool& pool = fnd::WorkerPool::global();
+        for (std::size_t i = 0; i < pool.threadCount(); ++i)
+            pool.dispatch([this] {
+                std::unique_lock<std::mutex> lock(mutex_);
+                released_.wait(lock, [this] { return isReleased_; });
+            });
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            isReleased_ = true;
+        }
+        released_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool isReleased_ = false;
+};
+
+// From the migrations' step on, the pool is held for a second of the
+// program's clock while the main loop turns; what the person sees and the
+// files are noted on two of those turns, where `onTheTurn` may act.
+struct HoldingTheMigrations : mbtest::DataInitialisationShellStandIn {
+    struct Seen {
+        std::string step;
+        bool candidate = false;
+        std::string book;
+    };
+    PoolHold pool;
+    std::function<std::string()> book;
+    std::function<void()> onTheTurn;
+    std::vector<Seen> seen;
+    void showProgress(const std::string& text, std::function<void()> cancel) override {
+        DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+        if (text != xml("android_import_migrating")) return;
+        pool.hold();
+        // After the turn that begins the migrations (0.1 s on).
+        for (const double at : {0.2, 1.0})
+            fnd::RunLoop::main().after(at, [this, at] {
+                calls.push_back("turned");
+                seen.push_back({progress.back(),
+                                fs::exists(AndroidToMyDB::candidatePath(PathUtil::dbFilePath())), book()});
+                if (at < 1.0) return;
+                if (onTheTurn) onTheTurn();
+                pool.release();
+            });
+    }
+};
+
+// The records' repairs, the migrations' long part, wait for the pool: the
+// main loop turns meanwhile, still on the migrations' step, with the book
+// as it was, and the import ends once the pool is free.
+TEST_F(AndroidImportScreenTest, TheMainLoopTurnsWhileTheImportIsMigrated) {
+    HoldingTheMigrations holding;
+    holding.answer = 1;
+    holding.book = [this] { return book(); };
+    const std::string before = book();
+    handOver(outside(largeBook(), "handed.db"));
+    ASSERT_EQ(holding.seen.size(), 2u);
+    for (const auto& seen : holding.seen) {
+        EXPECT_EQ(seen.step, xml("android_import_migrating"));
+        EXPECT_TRUE(seen.candidate);
+        EXPECT_TRUE(seen.book == before);
+    }
+    EXPECT_EQ(holding.progress.back(), xml("android_import_finishing"));
+    EXPECT_EQ(holding.calls.back(), "closing");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), kRecords);
+    EXPECT_EQ(dataVersion(), "2194");
+    EXPECT_FALSE(candidateLeft());
+}
+
+// A Cancel while the records' repairs wait for the pool stops them there:
+// the check never starts and the book stays byte for byte.
+TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsMigratedLeavesTheBookByteForByte) {
+    HoldingTheMigrations holding;
+    holding.answer = 1;
+    holding.book = [this] { return book(); };
+    holding.onTheTurn = [&holding] { holding.cancel(); };
+    const std::string before = book();
+    handOver(outside(largeBook(), "handed.db"));
+    ASSERT_EQ(holding.seen.size(), 2u);
+    EXPECT_EQ(holding.progress.back(), xml("android_import_migrating"));
+    expectStoppedWithTheBookAsItWas(before, holding);
+}
+
+// The records' repairs on the worker align the amounts with the main
+// currency and the accounts of the imported book, as the chain did on the
+// main loop: a record in the main currency takes its own amount as its
+// amount, and as its account amount when its account is in that currency
+// too; other records stay, and only changed rows are stamped.
+TEST_F(AndroidImportScreenTest, TheAmountsOfAnImportAreAlignedWithItsOwnCurrenciesAndAccounts) {
+    AndroidBackup b(19);
+    b.add("ASSETGROUP", {{"DEVICE_ID", 1LL}, {"ACC_GROUP_NAME", "Cash"}, {"uid", "G1"}});
+    b.add("ASSETS", {{"ID", 1LL}, {"NIC_NAME", "Wallet"}, {"ZDATA", "0"}, {"uid", "A1"},
+                     {"groupUid", "G1"}, {"currencyUid", "KRW"}})
+        .add("ASSETS", {{"ID", 2LL}, {"NIC_NAME", "Travel"}, {"ZDATA", "0"}, {"uid", "A2"},
+                        {"groupUid", "G1"}});
+    b.add("CURRENCY", {{"ID", 1LL}, {"NAME", "Won"}, {"ISO", "KRW"}, {"MAIN_ISO", "KRW"},
+                       {"IS_DEL", "N"}, {"RATE", "1"}, {"SYMBOL", "₩"}, {"IS_MAIN_CURRENCY", "Y"},
+                       {"IS_SHOW", "1"}, {"DECIMAL_POINT", 0LL}, {"uid", "KRW"}})
+        .add("CURRENCY", {{"ID", 2LL}, {"NAME", "Dollar"}, {"ISO", "USD"}, {"MAIN_ISO", "KRW"},
+                          {"IS_DEL", "0"}, {"RATE", "1300"}, {"SYMBOL", "$"},
+                          {"IS_MAIN_CURRENCY", "N"}, {"IS_SHOW", "1"}, {"DECIMAL_POINT", 2LL},
+                          {"uid", "USD"}});
+    b.add("ZCATEGORY", {{"ID", 1LL}, {"NAME", "Food"}, {"TYPE", 1LL}, {"STATUS", 0LL}, {"uid", "C1"}});
+    auto tx = [&](const char* uid, const char* amountSub, const char* amount, const char* amountAccount,
+                  const char* asset, const char* currency) {
+        b.add("INOUTCOME", {{"AID", static_cast<long long>(uid[1] - '0')}, {"uid", uid}, {"DO_TYPE", "1"},
+                            {"IN_ZMONEY", amountSub}, {"ZMONEY", amount}, {"AMOUNT_ACCOUNT", amountAccount},
+                            {"assetUid", asset}, {"ctgUid", "C1"}, {"currencyUid", currency},
+                            {"WDATE", "2019-03-07"}, {"IS_DEL", 0LL}});
+    };
+    tx("R1", "100", "90", "80", "A1", "KRW");
+    tx("R2", "5", "6500", "4", "A2", "USD");
+    tx("R3", "7", "9100", "3", "A1", "USD");
+    handOver(outside(b, "handed.db"));
+    ASSERT_EQ(shell.calls.back(), "closing");
+    const auto amounts = [this](const char* uid) {
+        return text(fnd::format("SELECT ZAMOUNTSUB || ' ' || ZAMOUNT || ' ' || ZAMOUNTACCOUNT FROM ZINOUTCOME "
+                               "WHERE ZUID = '%@'", std::string(uid)));
+    };
+    EXPECT_EQ(amounts("R1"), "100.0 100.0 100.0");
+    EXPECT_EQ(amounts("R2"), "5.0 6500.0 4.0");
+    EXPECT_EQ(amounts("R3"), "7.0 9100.0 3.0");
+    EXPECT_LE(scalar("SELECT ZUTIME FROM ZINOUTCOME WHERE ZUID = 'R1'"), DateHelper::timeIntervalMillisecondNow());
+    EXPECT_GT(scalar("SELECT ZUTIME FROM ZINOUTCOME WHERE ZUID = 'R1'"), 0);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUTIME IS NOT NULL"), "1");
 }
 
 // A store that fails its check fails the import with the message of a
@@ -357,17 +501,15 @@ TEST_F(AndroidImportScreenTest, AnImportThatFailsItsCheckLeavesTheBook) {
 TEST_F(AndroidImportScreenTest, AFailingWriteInTheMigrationsFailsTheImportAndLeavesTheBook) {
     std::optional<mbtest::FaultyVfs> vfs;
     vfs.emplace();
-    // The writes made up to the read's end and up to the check's start.
+    // The writes made up to the read's end (the migrations' step) and up to
+    // the check's start.
     struct Counting : mbtest::DataInitialisationShellStandIn {
         mbtest::FaultyVfs* vfs = nullptr;
         long readEnd = 0;
         long checkStart = 0;
-        void showLoading() override {
-            DataInitialisationShellStandIn::showLoading();
-            readEnd = vfs->writes();
-        }
         void showProgress(const std::string& text, std::function<void()> cancel) override {
             DataInitialisationShellStandIn::showProgress(text, std::move(cancel));
+            if (text == xml("android_import_migrating")) readEnd = vfs->writes();
             if (text == xml("android_import_finishing")) checkStart = vfs->writes();
         }
     } counting;

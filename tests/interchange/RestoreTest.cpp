@@ -98,10 +98,10 @@ TEST_F(RestoreTest, ACrossPlatformFileReplacesTheBookAndTheOpenedFileStays) {
     ASSERT_EQ(asking.asked.size(), 1u);
     ASSERT_TRUE(settled());
     // The read's progress (shown first, then from the read's count to its
-    // end), the overlay while the import is migrated, then the check's step
+    // end), the step while the import is migrated, then the check's step
     // before the book is put in place.
     EXPECT_EQ(asking.calls, (std::vector<std::string>{"ask", "show", "progress", "progress",
-                                                      "progress", "show", "progress", "cleared",
+                                                      "progress", "progress", "progress", "cleared",
                                                       "closing"}));
     const std::string rows = std::to_string(rowsOf(file));
     const std::string progress =
@@ -110,6 +110,7 @@ TEST_F(RestoreTest, ACrossPlatformFileReplacesTheBookAndTheOpenedFileStays) {
               (std::vector<std::string>{
                   fnd::format(progress, "0", rows), fnd::format(progress, "0", rows),
                   fnd::format(progress, rows, rows),
+                  LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("android_import_migrating"),
                   LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("android_import_finishing")}));
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = 'R1'"), "1");
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZASSET WHERE ZNICNAME = 'Wallet'"), "1");

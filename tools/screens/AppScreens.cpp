@@ -13,6 +13,11 @@ void addAppScreens(ScreensGallery& gallery) {
         DataInitialisationShell::current().showProgress(
             fnd::format(GalleryDriver::text("android_import_progress"), "120000", "2000004"), [] {});
     });
+    // The migrations of what was read, with Cancel.
+    gallery.add("app", "OtherEditionImportMigrating", [](GalleryDriver& d) {
+        d.run("wait 2");
+        DataInitialisationShell::current().showProgress(GalleryDriver::text("android_import_migrating"), [] {});
+    });
     // The step before the swap: the imported book's check, still with Cancel.
     gallery.add("app", "OtherEditionImportChecking", [](GalleryDriver& d) {
         d.run("wait 2");
