@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/Config.h"
+#include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PathUtil.h"
 #include "foundation/PeriodSettings.h"
 #include "interchange/EasyInitDataMake.h"
@@ -42,6 +43,8 @@ class InterchangeTest : public ::testing::Test {
         CommonData::Clean();
         mb::CurrencySettings::shared() = {};
         mb::PeriodSettings::shared() = {};
+        // A test that loads the string tables leaves none to the next.
+        LocalizableXmlUtil::setTables({}, {});
     }
 
     store::Context& context() { return *stack.managedObjectContext(); }
