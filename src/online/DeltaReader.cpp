@@ -540,15 +540,9 @@ DeltaRecord convertedJson(nlohmann::json& record) {
                      });
 }
 
-// The trimmed body parsed as JSON values and reduced to one record per
-// table and uid: the newest; of equal times the later.
-std::vector<nlohmann::json> reducedParse(std::string_view body, SaveDelta::Report& r) {
-    std::vector<nlohmann::json> parsed;
-    if (auto whole = wholeArray(body)) {
-        parsed = std::move(whole->get_ref<nlohmann::json::array_t&>());
-    } else {
-        parsed = readRecordByRecord(body, r);
-    }
+// Parsed records reduced to one record per table and uid: the newest; of
+// equal times the later.
+std::vector<nlohmann::json> reduced(std::vector<nlohmann::json> parsed, SaveDelta::Report& r) {
     std::map<std::pair<std::string, std::string>, std::size_t> newest;
     std::vector<nlohmann::json> kept;
     for (std::size_t i = 0; i < parsed.size(); ++i) {
@@ -568,6 +562,13 @@ std::vector<nlohmann::json> reducedParse(std::string_view body, SaveDelta::Repor
     }
     r.read += kept.size();
     return kept;
+}
+
+// The trimmed body parsed as JSON values and reduced.
+std::vector<nlohmann::json> reducedParse(std::string_view body, SaveDelta::Report& r) {
+    if (auto whole = wholeArray(body))
+        return reduced(std::move(whole->get_ref<nlohmann::json::array_t&>()), r);
+    return reduced(readRecordByRecord(body, r), r);
 }
 
 }  // namespace
@@ -590,9 +591,10 @@ std::vector<DeltaRecord> DeltaReader::read(std::string_view bytes, SaveDelta::Re
         out = std::move(*records);
         r.read += out.size();
     } else {
-        // Not one array: read record by record, so a broken record costs
-        // only itself.
-        auto parsed = reducedParse(body, r);
+        // Not one array (the stream read all of it that the whole parse
+        // would): read record by record, so a broken record costs only
+        // itself.
+        auto parsed = reduced(readRecordByRecord(body, r), r);
         out.reserve(parsed.size());
         for (auto& record : parsed) out.push_back(convertedJson(record));
     }
