@@ -381,13 +381,16 @@ std::vector<Range> findFolded(const Folded& hay, std::u16string_view p, bool bac
 }
 
 // All matches (or the last one only when backwards), as source ranges.
+// `bytesRefused`: the caller found that byteSearch() refuses this search, so
+// the text is not read again to find that out.
 std::vector<Range> findAll(std::string_view text, std::string_view needle, Options options,
-                           bool firstOnly) {
+                           bool firstOnly, bool bytesRefused = false) {
     std::vector<Range> found;
     if (needle.empty() || text.empty()) return found;
     const bool backwards = has(options, Options::Backwards);
+    const bool asciiText = isAscii(text);
 
-    if (!isAscii(text) && byteSearch(text, needle, options)) {
+    if (!asciiText && !bytesRefused && byteSearch(text, needle, options)) {
         auto toRange = [&](std::size_t at) {
             const std::size_t begin = utf16Units(text.substr(0, at));
             return Range{begin, utf16Units(needle)};
@@ -405,7 +408,7 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
         return found;
     }
 
-    if (isAscii(text) && isAscii(needle)) {
+    if (asciiText && isAscii(needle)) {
         // Every ASCII character is one unit and none combines: bytes are units.
         std::string hay(text), pin(needle);
         if (has(options, Options::CaseInsensitive)) {
@@ -591,9 +594,9 @@ Range rangeOf(std::string_view text, std::string_view needle, Options options) {
 }
 
 bool contains(std::string_view text, std::string_view needle, Options options) {
-    if (!needle.empty() && byteSearch(text, needle, options))
-        return text.find(needle) != std::string_view::npos;
-    return rangeOf(text, needle, options).found();
+    if (needle.empty()) return false;
+    if (byteSearch(text, needle, options)) return text.find(needle) != std::string_view::npos;
+    return !findAll(text, needle, options, true, true).empty();
 }
 
 FoldedText::FoldedText(std::string_view text)
@@ -662,7 +665,7 @@ std::string replaceOccurrences(std::string_view text, std::string_view target,
         if (replacement.empty() || byteSearchable(replacement)) keepSearchable(out);
         return out;
     }
-    auto found = findAll(text, target, options, false);
+    auto found = findAll(text, target, options, false, true);
     if (found.empty()) return std::string(text);
     std::string out;
     if (isAscii(text) && isAscii(target)) {
