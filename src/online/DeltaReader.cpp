@@ -150,6 +150,75 @@ std::optional<nlohmann::json> wholeArray(std::string_view body) {
     return parsed;
 }
 
+// The JSON reader's own tree builder with fnd::Json::parse's depth limit,
+// telling where reading stopped.
+class JoinedSax {
+  public:
+    using json = nlohmann::json;
+    explicit JoinedSax(json& out) : dom_(out, false) {}
+    bool null() { return dom_.null(); }
+    bool boolean(bool b) { return dom_.boolean(b); }
+    bool number_integer(json::number_integer_t n) { return dom_.number_integer(n); }
+    bool number_unsigned(json::number_unsigned_t n) { return dom_.number_unsigned(n); }
+    bool number_float(json::number_float_t n, const json::string_t& s) { return dom_.number_float(n, s); }
+    bool string(json::string_t& s) { return dom_.string(s); }
+    bool binary(json::binary_t& b) { return dom_.binary(b); }
+    bool key(json::string_t& k) { return dom_.key(k); }
+    bool start_object(std::size_t n) { return deeper() && dom_.start_object(n); }
+    bool start_array(std::size_t n) { return deeper() && dom_.start_array(n); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
+        stoppedAt_ = at;
+        return dom_.parse_error(at, token, e);
+    }
+    // Whether reading stopped only for want of more text: a text that
+    // begins the same fails alike at a character both hold, and when a
+    // container nests too deep.
+    bool ranOut(std::size_t size) const { return !tooDeep_ && stoppedAt_ >= size; }
+
+  private:
+    bool deeper() {
+        tooDeep_ = ++depth_ > fnd::Json::kMaxDepth;
+        return !tooDeep_;
+    }
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+    std::size_t stoppedAt_ = 0;
+};
+
+// Pieces joined, read as fnd::Json::parse reads them (a NUL byte or nesting
+// past the limit refused) without an exception thrown and caught for each
+// failed try, which a broken body makes many of.
+struct Joined {
+    std::optional<nlohmann::json> value;
+    bool longerMayRead = true;  // a join of more pieces may still read
+};
+
+Joined joinedValue(std::string_view text) {
+    Joined out;
+    // A NUL is in every longer join too.
+    if (text.find('\0') != std::string_view::npos) {
+        out.longerMayRead = false;
+        return out;
+    }
+    nlohmann::json value;
+    JoinedSax sax(value);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) {
+        out.value = std::move(value);
+        return out;
+    }
+    out.longerMayRead = sax.ranOut(text.size());
+    return out;
+}
+
 // Reads the records one by one, so that a broken record costs only itself.
 std::vector<nlohmann::json> readRecordByRecord(std::string_view body,
                                                SaveDelta::Report& report) {
@@ -163,9 +232,12 @@ std::vector<nlohmann::json> readRecordByRecord(std::string_view body,
              ++used) {
             const char* begin = parts[i].text.data();
             const char* end = parts[i + used - 1].text.data() + parts[i + used - 1].text.size();
-            parsed = fnd::Json::parse(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            Joined joined = joinedValue(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            parsed = std::move(joined.value);
             if (parsed && parsed->is_object()) break;
             parsed.reset();
+            // More pieces cannot mend what failed inside this text.
+            if (!joined.longerMayRead) break;
         }
         if (!parsed) {
             const bool last = i + 1 == parts.size();
@@ -468,15 +540,9 @@ DeltaRecord convertedJson(nlohmann::json& record) {
                      });
 }
 
-// The trimmed body parsed as JSON values and reduced to one record per
-// table and uid: the newest; of equal times the later.
-std::vector<nlohmann::json> reducedParse(std::string_view body, SaveDelta::Report& r) {
-    std::vector<nlohmann::json> parsed;
-    if (auto whole = wholeArray(body)) {
-        parsed = std::move(whole->get_ref<nlohmann::json::array_t&>());
-    } else {
-        parsed = readRecordByRecord(body, r);
-    }
+// Parsed records reduced to one record per table and uid: the newest; of
+// equal times the later.
+std::vector<nlohmann::json> reduced(std::vector<nlohmann::json> parsed, SaveDelta::Report& r) {
     std::map<std::pair<std::string, std::string>, std::size_t> newest;
     std::vector<nlohmann::json> kept;
     for (std::size_t i = 0; i < parsed.size(); ++i) {
@@ -496,6 +562,13 @@ std::vector<nlohmann::json> reducedParse(std::string_view body, SaveDelta::Repor
     }
     r.read += kept.size();
     return kept;
+}
+
+// The trimmed body parsed as JSON values and reduced.
+std::vector<nlohmann::json> reducedParse(std::string_view body, SaveDelta::Report& r) {
+    if (auto whole = wholeArray(body))
+        return reduced(std::move(whole->get_ref<nlohmann::json::array_t&>()), r);
+    return reduced(readRecordByRecord(body, r), r);
 }
 
 }  // namespace
@@ -518,9 +591,10 @@ std::vector<DeltaRecord> DeltaReader::read(std::string_view bytes, SaveDelta::Re
         out = std::move(*records);
         r.read += out.size();
     } else {
-        // Not one array: read record by record, so a broken record costs
-        // only itself.
-        auto parsed = reducedParse(body, r);
+        // Not one array (the stream read all of it that the whole parse
+        // would): read record by record, so a broken record costs only
+        // itself.
+        auto parsed = reduced(readRecordByRecord(body, r), r);
         out.reserve(parsed.size());
         for (auto& record : parsed) out.push_back(convertedJson(record));
     }

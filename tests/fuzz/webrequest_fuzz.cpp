@@ -5,6 +5,8 @@
 // the replies' script literals and XML stay inside them.
 #include <filesystem>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/http/HttpMessage.h"
 #include "platform/store/Connection.h"
 #include "platform/store/Context.h"
+#include "platform/store/Model.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
 #include "support/PcManagerHostStandIn.h"
@@ -73,11 +76,14 @@ void writeBook(store::Context& ctx) {
 
 // The store's tables (its text index and key counters too), kept beside
 // them as they were after writeBook and put back in one transaction, only
-// after something was written (most inputs write nothing). The statements
-// that put them back are prepared once.
+// after something was written (most inputs write nothing). Of those the
+// context's saves wrote, only the tables of the entities they wrote and the
+// key counters are put back (a write route saves one or two entities, and
+// putting back every table wrote the whole file); after any other write,
+// every table. The statements that put them back are prepared once.
 class BookCopy {
   public:
-    explicit BookCopy(store::Connection& db) : db_(db) {
+    BookCopy(store::Connection& db, store::Context& ctx) : db_(db), ctx_(ctx) {
         store::Statement st = db.prepare(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND "
             "(name GLOB 'Z[A-Z]*' OR name = 'Z_PRIMARYKEY' OR sql LIKE 'CREATE VIRTUAL TABLE%')");
@@ -87,22 +93,27 @@ class BookCopy {
             const std::string name = "\"" + t + "\"", kept = "temp.\"kept_" + t + "\"";
             mbfuzz::require(db.exec("CREATE TEMP TABLE \"kept_" + t + "\" AS SELECT rowid AS kept_rowid, * FROM " + name).ok());
             const std::string cols = columns(db, t);
-            putBack_.push_back(db.prepare("DELETE FROM " + name));
-            putBack_.push_back(db.prepare("INSERT INTO " + name + "(rowid, " + cols +
-                                          ") SELECT kept_rowid, " + cols + " FROM " + kept));
+            Table table{t, db.prepare("DELETE FROM " + name),
+                        db.prepare("INSERT INTO " + name + "(rowid, " + cols + ") SELECT kept_rowid, " +
+                                   cols + " FROM " + kept)};
+            mbfuzz::require(table.empty.ok() && table.fill.ok());
+            tables_.push_back(std::move(table));
         }
-        for (const auto& statement : putBack_) mbfuzz::require(statement.ok());
-        asKept_ = db.fileMark();
+        keepMarks();
     }
     void restore() {
         if (db_.fileMark() == asKept_) return;
+        const std::optional<std::set<std::string>> written = tablesSaved();
         mbfuzz::require(db_.exec("BEGIN").ok());
-        for (auto& statement : putBack_) {
-            mbfuzz::require(statement.run().ok());
-            statement.reset();
+        for (Table& table : tables_) {
+            if (written && table.name != "Z_PRIMARYKEY" && !written->count(table.name)) continue;
+            for (store::Statement* statement : {&table.empty, &table.fill}) {
+                mbfuzz::require(statement->run().ok());
+                statement->reset();
+            }
         }
         mbfuzz::require(db_.exec("COMMIT").ok());
-        asKept_ = db_.fileMark();
+        keepMarks();
     }
 
   private:
@@ -112,9 +123,35 @@ class BookCopy {
         while (st.next()) out += (out.empty() ? "\"" : ", \"") + st.columnText(0) + "\"";
         return out;
     }
+    // The tables (and text indexes) of the entities the context's saves
+    // wrote since the book was last put back; nothing when something else
+    // wrote too, or an entity is not the model's.
+    std::optional<std::set<std::string>> tablesSaved() const {
+        const auto entities = ctx_.entitiesSavedBetween(ctxKept_, ctx_.fileMark());
+        if (!entities) return std::nullopt;
+        std::set<std::string> out;
+        for (const std::string& name : *entities) {
+            const store::Entity* entity = ctx_.model().entityNamed(name);
+            if (!entity) return std::nullopt;
+            out.insert(entity->tableName());
+            if (!entity->textIndexAttributes().empty()) out.insert(entity->textIndexTable());
+        }
+        return out;
+    }
+    void keepMarks() {
+        asKept_ = db_.fileMark();
+        ctxKept_ = ctx_.fileMark();
+    }
+    struct Table {
+        std::string name;
+        store::Statement empty;
+        store::Statement fill;  // from the kept rows
+    };
     store::Connection& db_;
-    std::vector<store::Statement> putBack_;  // for each table, its emptying and its filling
-    store::Connection::FileMark asKept_;     // the file as it was last put back
+    store::Context& ctx_;
+    std::vector<Table> tables_;
+    store::Connection::FileMark asKept_;   // the file as it was last put back
+    store::Connection::FileMark ctxKept_;  // the same on the context's connection
 };
 
 StoreStack& stack() {
@@ -151,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string code = access.getPassword();
     StoreStack& s = stack();
     static mbtest::PcManagerHostStandIn host(s);
-    static BookCopy book(s.myDB());
+    static BookCopy book(s.myDB(), *s.managedObjectContext());
     book.restore();
     s.managedObjectContext()->reset();
     const auto p = mbfuzz::parts(mbfuzz::bytes(data, size), 6);

@@ -281,6 +281,11 @@ TEST_F(KoreanParser, IssuerExceptionRules) {
          "결제가 완료되었어요"});
     for (const std::string& t : texts)
         EXPECT_EQ(K::applyExceptionRules(t), mbtest::koreanRulesInTurn(t)) << t;
+    // The same texts made not plain but well-formed (a decomposed syllable
+    // before them, an accent after them) and ill-formed (a bad byte).
+    for (const std::string& t : texts)
+        for (const std::string& other : {"\u1100\u1161 " + t, t + " e\u0301", t + "\xFF"})
+            EXPECT_EQ(K::applyExceptionRules(other), mbtest::koreanRulesInTurn(other)) << other;
 }
 
 // Some forms are looked for only in a text that holds what each of them

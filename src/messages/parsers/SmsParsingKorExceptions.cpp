@@ -335,13 +335,29 @@ std::string SmsParsingKor::applyExceptionRules(std::string t) {
         for (const GatedRule& r : kRules) groups.push_back(r.words);
         return SmsWordGate(std::move(groups));
     }();
-    std::uint64_t may = kGate.groupsIn(t);
+    // The gate reads a plain text on its bytes. Any other well-formed text
+    // is folded once and searched for each rule's words as the rules search
+    // it, instead of every rule folding it again to find them missing. An
+    // ill-formed text goes to every rule (any of them repairs its bytes).
+    auto rulesFor = [](std::string_view text) -> std::uint64_t {
+        if (SmsWordGate::plainText(text) || !fnd::text::isValidUtf8(text)) return kGate.groupsIn(text);
+        const fnd::text::FoldedText folded(text);
+        std::uint64_t may = 0;
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+            for (const std::string& word : kRules[i].words)
+                if (folded.contains(word)) {
+                    may |= std::uint64_t{1} << i;
+                    break;
+                }
+        return may;
+    };
+    std::uint64_t may = rulesFor(t);
     for (std::size_t i = 0; i < std::size(kRules); ++i) {
         if ((may & (std::uint64_t{1} << i)) == 0) continue;
         std::string next = kRules[i].rule(t);
         if (next != t) {
             t = std::move(next);
-            may = kGate.groupsIn(t);
+            may = rulesFor(t);
         }
     }
     return t;

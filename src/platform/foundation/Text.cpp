@@ -86,13 +86,14 @@ void foldInto(const icu::UnicodeString& src, Options options, Push&& push) {
         const int32_t at = i;
         UChar32 c;
         U16_NEXT(buf, i, n, c);
-        const bool startsHere = literal || !(isMark(c) || isHangulJamoVT(c));
+        // ASCII is never a mark, and needs no look-up to say so.
         if (c < 0x80) {
             char16_t u = static_cast<char16_t>(c);
             if (caseless && u >= 'A' && u <= 'Z') u += 32;
-            push(u, at, startsHere);
+            push(u, at, true);
             continue;
         }
+        const bool startsHere = literal || !(isMark(c) || isHangulJamoVT(c));
         // A Hangul syllable decomposes by arithmetic into its jamo, which
         // have no case and are not marks.
         if (decompose && c >= 0xAC00 && c <= 0xD7A3) {
@@ -130,13 +131,20 @@ void foldInto(const icu::UnicodeString& src, Options options, Push&& push) {
     }
 }
 
+// Room for the folded units of a text of n units: a Hangul syllable folds to
+// up to three jamo, nearly every other character to one unit. Korean texts
+// then fold without growing their vectors again and again.
+std::size_t foldedRoom(std::size_t n) {
+    return 3 * n;
+}
+
 Folded fold(const icu::UnicodeString& src, Options options) {
     Folded f;
-    const auto n = static_cast<std::size_t>(src.length());
+    const std::size_t room = foldedRoom(static_cast<std::size_t>(src.length()));
     f.sourceLength = src.length();
-    f.units.reserve(n);
-    f.origin.reserve(n);
-    f.start.reserve(n);
+    f.units.reserve(room);
+    f.origin.reserve(room);
+    f.start.reserve(room);
     foldInto(src, options, [&f](char16_t unit, int32_t at, bool startsHere) {
         f.units.push_back(unit);
         f.origin.push_back(at);
@@ -148,7 +156,7 @@ Folded fold(const icu::UnicodeString& src, Options options) {
 // The folded units alone, as a needle is searched for.
 std::u16string foldedUnits(const icu::UnicodeString& src, Options options) {
     std::u16string units;
-    units.reserve(static_cast<std::size_t>(src.length()));
+    units.reserve(foldedRoom(static_cast<std::size_t>(src.length())));
     foldInto(src, options, [&units](char16_t unit, int32_t, bool) { units.push_back(unit); });
     return units;
 }
@@ -373,13 +381,16 @@ std::vector<Range> findFolded(const Folded& hay, std::u16string_view p, bool bac
 }
 
 // All matches (or the last one only when backwards), as source ranges.
+// `bytesRefused`: the caller found that byteSearch() refuses this search, so
+// the text is not read again to find that out.
 std::vector<Range> findAll(std::string_view text, std::string_view needle, Options options,
-                           bool firstOnly) {
+                           bool firstOnly, bool bytesRefused = false) {
     std::vector<Range> found;
     if (needle.empty() || text.empty()) return found;
     const bool backwards = has(options, Options::Backwards);
+    const bool asciiText = isAscii(text);
 
-    if (!isAscii(text) && byteSearch(text, needle, options)) {
+    if (!asciiText && !bytesRefused && byteSearch(text, needle, options)) {
         auto toRange = [&](std::size_t at) {
             const std::size_t begin = utf16Units(text.substr(0, at));
             return Range{begin, utf16Units(needle)};
@@ -397,7 +408,7 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
         return found;
     }
 
-    if (isAscii(text) && isAscii(needle)) {
+    if (asciiText && isAscii(needle)) {
         // Every ASCII character is one unit and none combines: bytes are units.
         std::string hay(text), pin(needle);
         if (has(options, Options::CaseInsensitive)) {
@@ -441,6 +452,11 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
         return found;
     }
 
+    // Bytes that are not UTF-8 read as U+FFFD, one per bad sequence, as ICU
+    // reads them: searched as that text, which mostly searches on bytes, the
+    // text is not folded for every search.
+    if (!validUtf8(text) || !validUtf8(needle))
+        return findAll(withReplacements(text), withReplacements(needle), options, firstOnly);
     const Folded hay = fold(toUnicode(text), options);
     return findFolded(hay, foldedUnits(toUnicode(needle), options), backwards, firstOnly);
 }
@@ -578,14 +594,22 @@ Range rangeOf(std::string_view text, std::string_view needle, Options options) {
 }
 
 bool contains(std::string_view text, std::string_view needle, Options options) {
-    if (!needle.empty() && byteSearch(text, needle, options))
-        return text.find(needle) != std::string_view::npos;
-    return rangeOf(text, needle, options).found();
+    if (needle.empty()) return false;
+    if (byteSearch(text, needle, options)) return text.find(needle) != std::string_view::npos;
+    return !findAll(text, needle, options, true, true).empty();
 }
 
 FoldedText::FoldedText(std::string_view text)
     : text_(text), onBytes_(byteSearchableText(text)) {
-    if (!onBytes_) folded_ = std::make_unique<const Folded>(fold(toUnicode(text), Options::None));
+    if (onBytes_) return;
+    // Searched as contains() searches it: with U+FFFD for its bad sequences.
+    if (!validUtf8(text)) {
+        replaced_ = std::make_unique<const std::string>(withReplacements(text));
+        text_ = *replaced_;
+        onBytes_ = byteSearchableText(text_);
+        if (onBytes_) return;
+    }
+    folded_ = std::make_unique<const Folded>(fold(toUnicode(text_), Options::None));
 }
 
 FoldedText::~FoldedText() = default;
@@ -641,7 +665,7 @@ std::string replaceOccurrences(std::string_view text, std::string_view target,
         if (replacement.empty() || byteSearchable(replacement)) keepSearchable(out);
         return out;
     }
-    auto found = findAll(text, target, options, false);
+    auto found = findAll(text, target, options, false, true);
     if (found.empty()) return std::string(text);
     std::string out;
     if (isAscii(text) && isAscii(target)) {

@@ -91,6 +91,7 @@ class FoldedText {
   private:
     std::string_view text_;
     bool onBytes_;
+    std::unique_ptr<const std::string> replaced_;  // the text with U+FFFD, when it is not UTF-8
     std::unique_ptr<const Folded> folded_;  // only for a text that does not search on bytes
 };
 // Every occurrence of target (searched front to back, not overlapping)

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/foundation/Json.h"
 #include "support/ErrorLogCheck.h"
 
 namespace {
@@ -91,6 +95,53 @@ TEST(DeltaReaderTest, KeepsTheNewestOfEachTableAndUidWhereFirstSeen) {
     EXPECT_EQ(records[0].data->value("name").asText(), "new");
     EXPECT_EQ(records[1].table, "memo");
     EXPECT_EQ(records[1].data->value("title").asText(), "memo");
+}
+
+// A body that is not one array is read record by record, a record joined
+// again from the pieces a ",{" inside its text cut it into. A record whose
+// text holds a NUL byte, or that nests deeper than the JSON reader allows,
+// is no record; one at the limit is.
+TEST(DeltaReaderTest, ReadsABrokenBodyRecordByRecord) {
+    mbtest::ExpectedErrorLog provoked("SaveDelta", "skipped");
+    auto nested = [](const char* uid, int depth) {
+        // The record and its data are two levels; the rest are arrays.
+        const auto arrays = static_cast<std::size_t>(depth - 2);
+        return R"({"dt":{"uid":")" + std::string(uid) + R"(","x":)" + std::string(arrays, '[') +
+               std::string(arrays, ']') + R"(},"tp":"tag"})";
+    };
+    // A record cut into this many pieces by the ",{" in its texts.
+    auto cut = [](const char* uid, int pieces) {
+        std::string out = R"({"dt":{"uid":")" + std::string(uid) + '"';
+        for (int k = 1; k < pieces; ++k) out += R"(,"n":",{","m":1)";
+        return out + R"(},"tp":"tag"})";
+    };
+    const std::string body =
+        R"({"dt":{"uid":"A","name":"a,{","b":",{\"c","mDate":1},"tp":"tag"},]]],)" +
+        std::string(R"({"dt":{"uid":"C","mDate":1},"tp":"tag"})") + '\0' + "x}," +
+        nested("D", fnd::Json::kMaxDepth) + "," + nested("E", fnd::Json::kMaxDepth + 1) + "," +
+        R"({"dt":{"uid":"F","mDate":1},"tp":"tag"},)" + cut("G", 8) + "," + cut("H", 9) + "," +
+        R"({"dt":{"uid":"I","mDate":1},"tp":"tag"})";
+    for (const bool streamedRead : {true, false}) {
+        SCOPED_TRACE(streamedRead);
+        SaveDelta::Report report;
+        std::vector<std::string> uids;
+        if (streamedRead) {
+            for (const auto& record : DeltaReader::read(body, report))
+                uids.push_back(record.data->uid());
+        } else {
+            for (const auto& record : DeltaReader::parse(body, report))
+                uids.push_back(record["dt"]["uid"].get<std::string>());
+        }
+        EXPECT_EQ(uids, (std::vector<std::string>{"A", "D", "F", "G", "I"}));
+        EXPECT_EQ(report.read, 5u);
+        std::vector<std::pair<long, std::string>> problems;
+        for (const auto& p : report.problems) problems.emplace_back(p.record, p.reason);
+        // Each of the nine pieces of H is tried as a record of its own.
+        std::vector<std::pair<long, std::string>> expected{
+            {0, "text between records"}, {1, "not JSON"}, {3, "not JSON"}};
+        for (long k = 6; k < 15; ++k) expected.emplace_back(k, "not JSON");
+        EXPECT_EQ(problems, expected);
+    }
 }
 
 }  // namespace

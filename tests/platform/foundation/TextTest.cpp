@@ -82,11 +82,31 @@ TEST_F(Text, RangeOfHonoursOptionsAndAnswersInUtf16) {
         {"한국어 한국", "한국", Options::Backwards, {4, 2}},
         {"💰💰", "💰", Options::Backwards, {2, 2}},
         {"abc", "abcd", Options::None, {NotFound, 0}},
+        // Bytes that are not UTF-8, in a text or a needle, read as one U+FFFD
+        // for each bad sequence: one unit, meeting a bad byte or U+FFFD; the
+        // options still fold the rest.
+        {"\xFF\xFE승인 12", "승인", Options::None, {2, 2}},
+        {"한\xED\xA0\x80글", "글", Options::None, {4, 1}},  // a surrogate half: three
+        {"x\xC0\x80y", "y", Options::None, {3, 1}},           // an overlong NUL: two
+        {"\xEA\xB0 입금", "입금", Options::None, {2, 2}},      // a cut syllable: one
+        {"a\xFF b \xFF b", "b", Options::Backwards, {7, 1}},
+        {"A\xFF가", "a", ci, {0, 1}},
+        {"a\xFF" "b", "\xFE" "b", Options::None, {1, 2}},
+        {"a\xFF" "b", "\uFFFD", Options::None, {1, 1}},
+        {"a\xFF", "a\xFF\xFF", Options::None, {NotFound, 0}},
+        {"cafe\u0301\xFF caf\u00E9", "caf\u00E9", Options::None, {0, 5}},
+        {"cafe\u0301\xFF", "cafe", Options::None, {NotFound, 0}},
+        {"Cafe\u0301\xFF", "CAF", ci | di, {0, 3}},
     };
     for (const auto& c : cases) {
         const Range r = text::rangeOf(c.text, c.needle, c.options);
         EXPECT_EQ(r, c.expected) << c.text << " / " << c.needle << " -> " << r.location << "+"
                                  << r.length;
+        // A plain search answers alike however it is asked.
+        if (c.options != Options::None) continue;
+        EXPECT_EQ(text::contains(c.text, c.needle), c.expected.found()) << c.text << " / " << c.needle;
+        EXPECT_EQ(text::FoldedText(c.text).contains(c.needle), c.expected.found())
+            << c.text << " / " << c.needle;
     }
     EXPECT_TRUE(text::contains("Crème brûlée", "BRULEE", ci | di));
     EXPECT_FALSE(text::contains("Crème brûlée", "brulee", ci));
@@ -336,6 +356,7 @@ TEST_F(Text, ResultsAreValidUtf8WhateverTheInput) {
     } cases[] = {
         {"a\xFF,c", ",", ";", "a" + fffd + ";c"},
         {"a\xFF-c", "x", "y", "a" + fffd + "-c"},                            // no match
+        {"\xFF신한 \xFF", "\xFE", "-", "-신한 -"},                          // a bad target
         {"a\xC3", "", "y", "a" + fffd},                                      // no target
         {"abc", "b", bad, "a" + fffd + "c"},                                 // the replacement
         {"한\xED\xA0\x80글", "글", "말", "한" + fffd + fffd + fffd + "말"},  // a surrogate half
