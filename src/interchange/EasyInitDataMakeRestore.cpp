@@ -316,8 +316,9 @@ void EasyInitDataMake::checkAndroidImport() {
     // The check reads the whole store; it touches only that file, which no
     // one else opens until it is moved.
     fnd::WorkerPool::global().dispatch(
-        [candidate = run->candidate, model = QuentaModel::shared()] {
-            return StoreStack::checkBuiltStore(candidate, *model);
+        // A Cancel stops the check's statements within a moment.
+        [run, model = QuentaModel::shared()] {
+            return StoreStack::checkBuiltStore(run->candidate, *model, &run->stop);
         },
         [this](store::Result<CheckedStore> checked) { androidImportChecked(std::move(checked)); });
 }

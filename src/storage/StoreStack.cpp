@@ -294,12 +294,14 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
 }
 
 store::Result<CheckedStore> StoreStack::checkBuiltStore(const fs::path& candidate,
-                                                        const store::Model& model) {
-    auto checked = store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables(model));
+                                                        const store::Model& model,
+                                                        const std::atomic<bool>* stop) {
+    auto checked =
+        store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables(model), stop);
     // Built by statements of its own, the new store's text indexes may lag
     // its rows; brought in step here, the reopen after the move finds them so.
-    if (checked) checked = store::TextIndex::dropStale(candidate, model);
-    if (checked) checked = store::TextIndex::bringAll(candidate, model);
+    if (checked) checked = store::TextIndex::dropStale(candidate, model, stop);
+    if (checked) checked = store::TextIndex::bringAll(candidate, model, stop);
     if (checked) checked = store::StoreFile::flush(candidate);
     if (!checked) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + checked.error().message);

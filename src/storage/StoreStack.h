@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -91,9 +92,10 @@ class StoreStack {
     // requiredTables() and nothing foreign (StoreFile::validateBuilt); its
     // text indexes are made to agree with its rows and it is flushed, so
     // that what is left for the move is the rename. Touches only the file,
-    // on any thread.
+    // on any thread; it stops, failing, within a moment of *stop turning true.
     static store::Result<CheckedStore> checkBuiltStore(const std::filesystem::path& candidate,
-                                                       const store::Model& model);
+                                                       const store::Model& model,
+                                                       const std::atomic<bool>* stop = nullptr);
     // Renames a checked store into the active one's place, when its file is
     // still the one checked; gone on success. The old store stays whole
     // until then.

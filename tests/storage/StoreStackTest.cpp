@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 
@@ -303,6 +304,28 @@ TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
                                       " WHERE c0 LIKE '%noon%' OR c1 LIKE '%noon%'");
     ASSERT_TRUE(st.next()) << st.error().message;
     EXPECT_EQ(st.columnInt64(0), 1);
+}
+
+// A Cancel during the check of a large import stops its statements rather
+// than waiting for them to end: the check fails and nothing moves.
+TEST_F(StoreStackTest, AStoppedCheckFailsWithoutWaitingForItsStatements) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
+    addRecord("old");
+    const fs::path built = makeStoreFile("built.sqlite", "new");
+    execOn(built,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+           "INSERT INTO ZINOUTCOME (ZUID, ZCONTENT) SELECT 'many' || i, 'lunch ' || i FROM n");
+    std::atomic<bool> stop{true};
+    auto stopped = StoreStack::checkBuiltStore(built, *stack.managedObjectModel(), &stop);
+    ASSERT_FALSE(stopped);
+    EXPECT_NE(stopped.error().message.find("interrupt"), std::string::npos) << stopped.error().message;
+    EXPECT_EQ(recordUids(), std::vector<std::string>{"old"});
+
+    stop = false;
+    auto checked = StoreStack::checkBuiltStore(built, *stack.managedObjectModel(), &stop);
+    ASSERT_TRUE(checked) << checked.error().message;
+    ASSERT_TRUE(stack.moveStoreIntoPlace(*checked));
+    EXPECT_EQ(recordUids().size(), 5001u);
 }
 
 TEST_F(StoreStackTest, UploadedFileMustBeAPlainNameInTheStoreFolder) {

@@ -238,6 +238,18 @@ void Connection::close() {
     opening_ = 0;
 }
 
+void Connection::stopWhen(const std::atomic<bool>* stop) {
+    if (!db_) return;
+    if (!stop) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db_, 1000,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(stop));
+}
+
 Statement Connection::prepare(std::string_view sql) const {
     if (!db_) {
         Statement s;

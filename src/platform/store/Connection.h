@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -157,6 +158,10 @@ class Connection {
     std::int64_t lastInsertRowId() const;
     std::string errorMessage() const;
     sqlite3* handle() const { return db_; }
+    // From now on a statement ends with SQLITE_INTERRUPT once *stop is true
+    // (looked at every thousand steps); nullptr looks at nothing. The flag
+    // must outlive the connection.
+    void stopWhen(const std::atomic<bool>* stop);
 
   private:
     sqlite3* db_ = nullptr;

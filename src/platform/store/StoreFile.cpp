@@ -287,7 +287,8 @@ Result<void> StoreFile::validate(const fs::path& candidate,
 
 Result<void> StoreFile::validateBuilt(const fs::path& candidate,
                                       const std::vector<std::string>& requiredTables,
-                                      const std::vector<std::string>& knownTables) {
+                                      const std::vector<std::string>& knownTables,
+                                      const std::atomic<bool>* stop) {
     std::error_code ec;
     if (fs::is_symlink(candidate, ec) || !fs::is_regular_file(candidate, ec))
         return fileError("no file at " + fnd::FileUtil::logName(candidate));
@@ -295,6 +296,7 @@ Result<void> StoreFile::validateBuilt(const fs::path& candidate,
         return Error::make(Error::Kind::Invalid, "the new store was not written whole");
     auto db = Connection::open(candidate, Connection::OpenMode::ReadOnly);
     if (!db) return db.error();
+    db->stopWhen(stop);
     Statement check = db->prepare("PRAGMA quick_check");
     if (!check.next()) return check.error();
     const std::string verdict = check.columnText(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,10 +30,12 @@ class StoreFile {
     // has no journal beside it, passes PRAGMA quick_check and has every table
     // named. The index-against-table walk of integrity_check is left out: it
     // cost as much as the whole copy on a large book, and the rows that could
-    // be damaged were checked as they were read from outside.
+    // be damaged were checked as they were read from outside. The check
+    // stops, failing, once *stop is true.
     static Result<void> validateBuilt(const std::filesystem::path& candidate,
                                       const std::vector<std::string>& requiredTables,
-                                      const std::vector<std::string>& knownTables = {});
+                                      const std::vector<std::string>& knownTables = {},
+                                      const std::atomic<bool>* stop = nullptr);
 
     // Writes the file's bytes through to the disk.
     static Result<void> flush(const std::filesystem::path& file);

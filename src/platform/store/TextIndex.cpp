@@ -90,9 +90,11 @@ Result<bool> TextIndex::inStep(const Connection& db, const Entity& e) {
     return st.columnInt64(0) == 1;
 }
 
-Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model& model) {
+Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model& model,
+                                  const std::atomic<bool>* stop) {
     auto db = Connection::open(file, Connection::OpenMode::ReadWrite);
     if (!db) return db.error();
+    db->stopWhen(stop);
     if (auto r = registerFunctions(*db); !r) return r;
     for (const auto& e : model.entities()) {
         if (e->textIndexAttributes().empty()) continue;
@@ -113,9 +115,11 @@ Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model
     return {};
 }
 
-Result<void> TextIndex::bringAll(const std::filesystem::path& file, const Model& model) {
+Result<void> TextIndex::bringAll(const std::filesystem::path& file, const Model& model,
+                                 const std::atomic<bool>* stop) {
     auto db = Connection::open(file, Connection::OpenMode::ReadWrite);
     if (!db) return db.error();
+    db->stopWhen(stop);
     if (auto r = registerFunctions(*db); !r) return r;
     if (auto r = db->exec("BEGIN IMMEDIATE"); !r) return r;
     for (const auto& e : model.entities()) {

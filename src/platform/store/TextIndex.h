@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,10 +40,13 @@ class TextIndex {
     // For a file from elsewhere, before it is used: drops every text index
     // that is not in step with its rows, so that the next open builds it
     // again. A file that lacks the tables is left to the checks of the open.
-    static Result<void> dropStale(const std::filesystem::path& file, const Model& model);
+    // Both stop, failing, once *stop is true.
+    static Result<void> dropStale(const std::filesystem::path& file, const Model& model,
+                                  const std::atomic<bool>* stop = nullptr);
     // Makes every text index the file lacks, filled from its rows, in one
     // transaction (after dropStale, so that the next open has none to make).
-    static Result<void> bringAll(const std::filesystem::path& file, const Model& model);
+    static Result<void> bringAll(const std::filesystem::path& file, const Model& model,
+                                 const std::atomic<bool>* stop = nullptr);
 
     // The MATCH argument that finds the rows whose text in one of the
     // `attributes` holds `folded` (already folded), or "" when the text is
