@@ -304,7 +304,11 @@ store::Result<CheckedStore> StoreStack::checkBuiltStore(const fs::path& candidat
     if (checked) checked = store::TextIndex::bringAll(candidate, model, stop);
     if (checked) checked = store::StoreFile::flush(candidate);
     if (!checked) {
-        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + checked.error().message);
+        // A stop asked for is no failure of the file.
+        if (stop && *stop)
+            fnd::Log::info(kStoreStackTag, "the check was stopped: " + checked.error().message);
+        else
+            fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + checked.error().message);
         return checked.error();
     }
     auto identity = CheckedStore::identityOf(candidate);

@@ -309,7 +309,6 @@ TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
 // A Cancel during the check of a large import stops its statements rather
 // than waiting for them to end: the check fails and nothing moves.
 TEST_F(StoreStackTest, AStoppedCheckFailsWithoutWaitingForItsStatements) {
-    mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
     addRecord("old");
     const fs::path built = makeStoreFile("built.sqlite", "new");
     execOn(built,
