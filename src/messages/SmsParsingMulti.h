@@ -23,7 +23,7 @@ class SmsParsingHelper;
 // the saved-text list is one locked step, so texts that other programs
 // append meanwhile are kept. The app owns one and hands it to the screens
 // that step through messages. Main thread only.
-class SmsParsingMulti : private SmsRecordHintsSource {
+class SmsParsingMulti final : private SmsRecordHintsSource {
   public:
     // Reads the installed book at each use.
     SmsParsingMulti();
