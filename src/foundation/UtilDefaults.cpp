@@ -83,7 +83,7 @@ void Util::migrationUserSettingKeyValues(std::span<const char* const> keys) {
     for (const char* key : keys) {
         const std::string marker = std::string(key) + "fix";
         const std::optional<std::string> done = getUserDefaultStandard(marker).stringValue();
-        if (done && !done->empty() && *done == "YES") continue;
+        if (done == "YES") continue;
         if (!done || done->empty()) {
             // A text counts when not empty; an XML list may also hold other values.
             const DefaultsValue old = UserSettings::getUserSettingOfPlist(key);

@@ -1,6 +1,5 @@
 #include "interchange/AndroidToMyDB.h"
 
-#include <cctype>
 #include <chrono>
 #include <map>
 #include <set>
@@ -11,6 +10,7 @@
 #include "interchange/EasyInitDataMake.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Uuid.h"
 #include "foundation/StorableAmount.h"
 #include "platform/store/Connection.h"
@@ -71,16 +71,10 @@ std::string_view keptKey(const L::Table& t) {
     return table == "INOUTCOME" ? "AID" : table == "ASSETS" ? "ID" : "";
 }
 
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The upper-case names of the tables in `schema` of the connection, read
 // once: a statement per table looked up cost more than the copy of a small
 // book.
-using TableNames = std::set<std::string>;  // as AndroidToMyDB::TableNames
+using TableNames = AndroidToMyDB::TableNames;
 TableNames tablesOf(const store::Connection& db, const char* schema) {
     TableNames names;
     store::Statement st =
@@ -90,12 +84,12 @@ TableNames tablesOf(const store::Connection& db, const char* schema) {
 }
 
 bool has(const TableNames& tables, std::string_view table) {
-    return tables.count(upperCased(table)) > 0;
+    return tables.count(fnd::text::uppercase(table)) > 0;
 }
 
 // The store's entity numbers by entity name (the last row read of a name
 // wins).
-using EntityNumbers = std::map<std::string, std::int64_t>;  // as AndroidToMyDB::EntityNumbers
+using EntityNumbers = AndroidToMyDB::EntityNumbers;
 EntityNumbers entityNumbers(const store::Connection& db) {
     EntityNumbers numbers;
     store::Statement st = db.prepare("SELECT Z_NAME, Z_ENT FROM Z_PRIMARYKEY");

@@ -21,6 +21,10 @@ class Connection;
 // Whatever fails, the old book stays as it was and the failure is answered.
 class AndroidToMyDB {
   public:
+    // Upper-case table names of a file; the store's entity numbers by name.
+    using TableNames = std::set<std::string>;
+    using EntityNumbers = std::map<std::string, std::int64_t>;
+
     struct Outcome {
         bool ok = false;
         std::string error;  // why not, for logs and the caller
@@ -43,10 +47,6 @@ class AndroidToMyDB {
     static void removeCandidate(const std::filesystem::path& candidate);
 
   private:
-    // Upper-case table names of the file; the store's entity numbers by name.
-    using TableNames = std::set<std::string>;
-    using EntityNumbers = std::map<std::string, std::int64_t>;
-
     Outcome fill(const std::filesystem::path& candidate, const std::filesystem::path& file);
     bool copyTable(const store::Connection& db, const char* name, const TableNames& inFile,
                    const EntityNumbers& numbers, std::string& error);

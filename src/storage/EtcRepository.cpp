@@ -152,9 +152,13 @@ std::shared_ptr<Etc> EtcRepository::insertRow(int type) {
     return row;
 }
 
+void EtcRepository::stamp(Etc& row) {
+    row.setIsSynced(mb::SyncState::Pending);
+    row.setUtime(DateHelper::timeIntervalMillisecondNow());
+}
+
 bool EtcRepository::stampAndSave(const std::shared_ptr<Etc>& row) {
-    row->setIsSynced(mb::SyncState::Pending);
-    row->setUtime(DateHelper::timeIntervalMillisecondNow());
+    stamp(*row);
     if (!save("updateEtc")) return false;
     fnd::Log::info(kEtcRepositoryTag, "updateEtc success");
     return true;
@@ -385,8 +389,7 @@ void EtcRepository::saveBasicEtc(int variant) {
         if (!row) continue;
         row->setData(std::string(data));
         row->setDatayTypeKey(datayTypeKeyByDataType(type));
-        row->setIsSynced(mb::SyncState::Pending);
-        row->setUtime(DateHelper::timeIntervalMillisecondNow());
+        stamp(*row);
     }
 
     // Records which first-run variant the user got.

@@ -106,6 +106,8 @@ class EtcRepository : public BaseRepository {
                                             std::vector<store::SortDescriptor> sort = {});
     std::vector<std::shared_ptr<Etc>> rowsOfType(int type);
     std::shared_ptr<Etc> insertRow(int type);
-    // Stamps the row for upload and saves; the value itself is never logged.
+    // Marks the row for upload, changed now.
+    static void stamp(Etc& row);
+    // Stamps the row and saves; the value itself is never logged.
     bool stampAndSave(const std::shared_ptr<Etc>& row);
 };

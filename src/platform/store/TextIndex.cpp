@@ -90,12 +90,24 @@ Result<bool> TextIndex::inStep(const Connection& db, const Entity& e) {
     return st.columnInt64(0) == 1;
 }
 
-Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model& model,
-                                  const std::atomic<bool>* stop) {
+namespace {
+
+// The file opened for a pass over its text indexes: the folding function
+// registered, its statements stopped once *stop is true.
+Result<Connection> openForIndexes(const std::filesystem::path& file, const std::atomic<bool>* stop) {
     auto db = Connection::open(file, Connection::OpenMode::ReadWrite);
     if (!db) return db.error();
+    if (auto r = registerFunctions(*db); !r) return r.error();
     db->stopWhen(stop);
-    if (auto r = registerFunctions(*db); !r) return r;
+    return std::move(db.value());
+}
+
+}  // namespace
+
+Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model& model,
+                                  const std::atomic<bool>* stop) {
+    auto db = openForIndexes(file, stop);
+    if (!db) return db.error();
     for (const auto& e : model.entities()) {
         if (e->textIndexAttributes().empty()) continue;
         auto there = tableExists(*db, e->textIndexTable());
@@ -117,10 +129,8 @@ Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model
 
 Result<void> TextIndex::bringAll(const std::filesystem::path& file, const Model& model,
                                  const std::atomic<bool>* stop) {
-    auto db = Connection::open(file, Connection::OpenMode::ReadWrite);
+    auto db = openForIndexes(file, stop);
     if (!db) return db.error();
-    db->stopWhen(stop);
-    if (auto r = registerFunctions(*db); !r) return r;
     if (auto r = db->exec("BEGIN IMMEDIATE"); !r) return r;
     for (const auto& e : model.entities()) {
         if (e->textIndexAttributes().empty()) continue;
