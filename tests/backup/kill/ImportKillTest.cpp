@@ -254,8 +254,9 @@ TEST_P(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         const auto before = fileContents(file).size();
         // From before the screen shows to after the save has ended, in
         // milliseconds from the start: on a loaded machine the import's
-        // screen comes at about 1.2 s and the save has ended by 1.9 s (by
-        // 2.6 s in a start that plays the launch's jump).
+        // screen comes at about 1.2 s and the save has ended by about 2 s.
+        // The two starts that play the launch's jump (0.6 s more) come
+        // before the first random round.
         std::uniform_int_distribution<int> after(600, 2600);
         std::optional<CommitsEnd> commitsEnd;
         if (round % 8 == 0) commitsEnd.emplace(documents, journals);
