@@ -91,9 +91,9 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     // The records' keys counted on as the program's own saves count them, so
     // the store's reopen finds nothing to write (a write would flush all
     // 600 MB to the disk first).
-    ASSERT_TRUE(stack.myDB().exec(
-        "UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT MAX(Z_PK) FROM ZINOUTCOME) "
-        "WHERE Z_NAME = 'InOutCome'"));
+    ASSERT_TRUE(
+        stack.myDB().exec("UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT MAX(Z_PK) FROM ZINOUTCOME) "
+                          "WHERE Z_NAME = 'InOutCome'"));
     ASSERT_EQ(stack.myDB().changes(), 1);
     ASSERT_TRUE(stack.myDB().exec("COMMIT"));
     stack.cleanAllData();
@@ -142,7 +142,8 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     }
     // ...and its file their every text, read whole from the file mapped
     // (a page's read apiece would cost half as long again).
-    auto mapped = store::Connection::open(PathUtil::dbFilePath(), store::Connection::OpenMode::ReadOnly);
+    auto mapped =
+        store::Connection::open(PathUtil::dbFilePath(), store::Connection::OpenMode::ReadOnly);
     ASSERT_TRUE(mapped);
     ASSERT_TRUE(mapped->exec("PRAGMA mmap_size = 1073741824"));
     auto count = mapped->prepare("SELECT COUNT(*), SUM(LENGTH(ZSMSPARSECONTENTS)) FROM ZINOUTCOME");
