@@ -252,9 +252,15 @@ class Home:
         while what in screen and time.time() < deadline:
             screen = self.look(POLL)
 
-    def quit(self):
+    def leave(self):
+        """Asks the program to quit, without waiting for it to end."""
         self.send("quit")
         self.process.stdin.close()
+
+    def quit(self):
+        """Quits the program; a Failure unless it ends with 0."""
+        if not self.process.stdin.closed:
+            self.leave()
         code = self.process.wait(timeout=30)
         self._ended()
         if code != 0:

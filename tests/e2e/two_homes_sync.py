@@ -350,6 +350,9 @@ def main():
             sign_in(b)
             sync(b)
             agree(a, b, "after B's first sync")
+            # Both end side by side, and each must end cleanly.
+            a.leave()
+            b.leave()
             a.quit()
             b.quit()
             return
