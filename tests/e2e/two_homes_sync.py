@@ -204,7 +204,7 @@ def delete_record(home, content):
 def sync(home, timeout=60):
     """Taps the sync button and waits for the toast that says the sync is through."""
     began = time.time()
-    home.run("tab 3")
+    before = home.look("tab 3")
     # A tap while a sync the program started by itself (after a save or at
     # the start) is still running starts none and says nothing, and that
     # sync ends without a toast: tap again after a few seconds, as a person
@@ -213,10 +213,14 @@ def sync(home, timeout=60):
     for attempt in range(attempts):
         # The tap puts up the loading overlay at once and the sync takes it
         # down when it is through: the toast with no overlay is this sync's,
-        # even while an earlier sync's toast is still up. After a tap whose
-        # screen shows no overlay, an earlier toast must go and the tap is
-        # made again.
-        if LOADING not in home.run("tap " + SYNC_BUTTON):
+        # even while an earlier sync's toast is still up. On loopback a
+        # busy program's turn may hold the whole sync, so the tap's own
+        # screen shows its end: a toast where neither a toast nor the
+        # overlay was before the tap. After a tap whose screen shows
+        # neither, an earlier toast must go and the tap is made again.
+        tapped = home.look("tap " + SYNC_BUTTON)
+        ended = SYNC_DONE in tapped and SYNC_DONE not in before and LOADING not in before
+        if LOADING not in tapped and not ended:
             home.wait_while(SYNC_DONE)
             home.run("tap " + SYNC_BUTTON)
         try:
@@ -226,6 +230,7 @@ def sync(home, timeout=60):
         except Failure:
             if attempt == attempts - 1:
                 raise
+            before = home.screen()
     if os.environ.get("TWO_HOMES_TIMES"):
         print("  %s synced in %.1f s" % (home.name, time.time() - began), flush=True)
 
