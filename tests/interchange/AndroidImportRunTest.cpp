@@ -755,4 +755,54 @@ TEST_P(AndroidOlderGenerationTest, TheRestoreInOneGoConvertsAsItAlwaysDid) {
 
 INSTANTIATE_TEST_SUITE_P(Generations, AndroidOlderGenerationTest, ::testing::Values(12, 13, 15, 16, 17));
 
+// The records of the store being built that have their one category id
+// (generations 17 and older gain it in their conversions), read from the
+// file itself.
+std::int64_t recordsWithTheirCategory() {
+    auto db = store::Connection::open(AndroidToMyDB::candidatePath(PathUtil::dbFilePath()),
+                                      store::Connection::OpenMode::ReadOnly);
+    if (!db) return -1;
+    store::Statement st = db->prepare("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZCATEGORYID IS NOT NULL");
+    return st.next() ? st.columnInt64(0) : -1;
+}
+
+// An older generation's records are converted on the worker with the
+// repairs: while they wait for the pool the main loop turns, still on the
+// migrations' step, with the book as it was and the records not converted
+// yet; once the pool is free the import ends converted.
+TEST_P(AndroidOlderGenerationTest, TheMainLoopTurnsWhileTheRecordsAreConverted) {
+    HoldingTheMigrations holding;
+    holding.answer = 1;
+    holding.book = [this] { return book(); };
+    std::int64_t converted = -1;
+    holding.onTheTurn = [&converted] { converted = recordsWithTheirCategory(); };
+    const std::string before = book();
+    handOver(outside(olderBook(GetParam()), "handed.db"));
+    ASSERT_EQ(holding.seen.size(), 2u);
+    for (const auto& seen : holding.seen) {
+        EXPECT_EQ(seen.step, xml("android_import_migrating"));
+        EXPECT_TRUE(seen.candidate);
+        EXPECT_TRUE(seen.book == before);
+    }
+    EXPECT_EQ(converted, 0);
+    EXPECT_EQ(holding.calls.back(), "closing");
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZCATEGORYID IS NOT NULL"), 0);
+    EXPECT_EQ(dataVersion(), "2194");
+    expectTheGoldenBook();
+}
+
+// A Cancel while an older generation's records wait to be converted: the
+// book stays byte for byte and nothing of the import is left.
+TEST_P(AndroidOlderGenerationTest, CancelWhileTheRecordsAreConvertedLeavesTheBookByteForByte) {
+    HoldingTheMigrations holding;
+    holding.answer = 1;
+    holding.book = [this] { return book(); };
+    holding.onTheTurn = [&holding] { holding.cancel(); };
+    const std::string before = book();
+    handOver(outside(olderBook(GetParam()), "handed.db"));
+    ASSERT_EQ(holding.seen.size(), 2u);
+    EXPECT_EQ(holding.progress.back(), xml("android_import_migrating"));
+    expectStoppedWithTheBookAsItWas(before, holding);
+}
+
 }  // namespace interchangetest
