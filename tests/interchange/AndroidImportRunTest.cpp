@@ -231,6 +231,9 @@ class AndroidImportScreenTest : public AndroidImportRunTest {
         EXPECT_FALSE(workingCopyLeft("handed.db"));
         EXPECT_EQ(seen.calls.back(), "startApp");
     }
+    // Cancel on the migrations' step while the pool holds the records' work:
+    // told so, with the book byte for byte as before.
+    void cancelWhileMigrated(const AndroidBackup& file);
     std::string progressText(std::int64_t read, std::int64_t total) {
         return fnd::format(xml("android_import_progress"), std::to_string(read), std::to_string(total));
     }
@@ -415,16 +418,20 @@ TEST_F(AndroidImportScreenTest, TheMainLoopTurnsWhileTheImportIsMigrated) {
 
 // A Cancel while the records' repairs wait for the pool stops them there:
 // the check never starts and the book stays byte for byte.
-TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsMigratedLeavesTheBookByteForByte) {
+void AndroidImportScreenTest::cancelWhileMigrated(const AndroidBackup& file) {
     HoldingTheMigrations holding;
     holding.answer = 1;
     holding.book = [this] { return book(); };
     holding.onTheTurn = [&holding] { holding.cancel(); };
     const std::string before = book();
-    handOver(outside(largeBook(), "handed.db"));
+    handOver(outside(file, "handed.db"));
     ASSERT_EQ(holding.seen.size(), 2u);
     EXPECT_EQ(holding.progress.back(), xml("android_import_migrating"));
     expectStoppedWithTheBookAsItWas(before, holding);
+}
+
+TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsMigratedLeavesTheBookByteForByte) {
+    cancelWhileMigrated(largeBook());
 }
 
 // The records' repairs on the worker align the amounts with the main
@@ -794,15 +801,7 @@ TEST_P(AndroidOlderGenerationTest, TheMainLoopTurnsWhileTheRecordsAreConverted) 
 // A Cancel while an older generation's records wait to be converted: the
 // book stays byte for byte and nothing of the import is left.
 TEST_P(AndroidOlderGenerationTest, CancelWhileTheRecordsAreConvertedLeavesTheBookByteForByte) {
-    HoldingTheMigrations holding;
-    holding.answer = 1;
-    holding.book = [this] { return book(); };
-    holding.onTheTurn = [&holding] { holding.cancel(); };
-    const std::string before = book();
-    handOver(outside(olderBook(GetParam()), "handed.db"));
-    ASSERT_EQ(holding.seen.size(), 2u);
-    EXPECT_EQ(holding.progress.back(), xml("android_import_migrating"));
-    expectStoppedWithTheBookAsItWas(before, holding);
+    cancelWhileMigrated(olderBook(GetParam()));
 }
 
 }  // namespace interchangetest
