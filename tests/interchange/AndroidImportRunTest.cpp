@@ -713,15 +713,14 @@ AndroidBackup olderBook(int version) {
 }  // namespace
 
 // The imported book of each older generation, every row of it, is the one
-// the import has always made of it; a handed-over file and the restore in
-// one go make the same.
+// the import has always made of it, for a handed-over file (below, with the
+// main loop's turns) and for the restore in one go.
 class AndroidOlderGenerationTest : public AndroidImportScreenTest,
                                    public ::testing::WithParamInterface<int> {
   protected:
     AndroidOlderGenerationTest() {
         home.setDevice(mbtest::pinnedDevice("en_US", "UTC"));
         Config::initSelf();
-        LocalizableXmlUtil::appLocalizableXmlFilePasing();
     }
     // The rows with the stamps of this run's clock named "<stamped>": each
     // path turns the clock its own number of times.
@@ -746,19 +745,6 @@ class AndroidOlderGenerationTest : public AndroidImportScreenTest,
         EXPECT_EQ(importedRows(), *golden);
     }
 };
-
-TEST_P(AndroidOlderGenerationTest, AHandedOverFileIsConvertedAsItAlwaysWas) {
-    handOver(outside(olderBook(GetParam()), "handed.db"));
-    ASSERT_EQ(shell.calls.back(), "closing");
-    EXPECT_EQ(dataVersion(), "2194");
-    expectTheGoldenBook();
-}
-
-TEST_P(AndroidOlderGenerationTest, TheRestoreInOneGoConvertsAsItAlwaysDid) {
-    ASSERT_TRUE(EasyInitDataMake::shared().restoreAndroid(written(olderBook(GetParam()), "older.db")));
-    EXPECT_EQ(dataVersion(), "2194");
-    expectTheGoldenBook();
-}
 
 INSTANTIATE_TEST_SUITE_P(Generations, AndroidOlderGenerationTest, ::testing::Values(12, 13, 15, 16, 17));
 
@@ -798,10 +784,22 @@ TEST_P(AndroidOlderGenerationTest, TheMainLoopTurnsWhileTheRecordsAreConverted) 
     expectTheGoldenBook();
 }
 
+// One file of each set of conversions: the one category id (17), with
+// 2192's (15), with the currencies' on the main loop (12).
+class AndroidOlderConversionsTest : public AndroidOlderGenerationTest {};
+
+TEST_P(AndroidOlderConversionsTest, TheRestoreInOneGoConvertsAsItAlwaysDid) {
+    ASSERT_TRUE(EasyInitDataMake::shared().restoreAndroid(written(olderBook(GetParam()), "older.db")));
+    EXPECT_EQ(dataVersion(), "2194");
+    expectTheGoldenBook();
+}
+
 // A Cancel while an older generation's records wait to be converted: the
 // book stays byte for byte and nothing of the import is left.
-TEST_P(AndroidOlderGenerationTest, CancelWhileTheRecordsAreConvertedLeavesTheBookByteForByte) {
+TEST_P(AndroidOlderConversionsTest, CancelWhileTheRecordsAreConvertedLeavesTheBookByteForByte) {
     cancelWhileMigrated(olderBook(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, AndroidOlderConversionsTest, ::testing::Values(12, 15, 17));
 
 }  // namespace interchangetest
