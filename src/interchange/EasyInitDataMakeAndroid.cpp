@@ -17,6 +17,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/store/Store.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CommonData.h"
@@ -206,7 +207,17 @@ bool EasyInitDataMake::repairBuilt(const fs::path& candidate, const AndroidRepai
                                    const std::atomic<bool>& stop) {
     if (repairs.dataVersion > kLastVersionWithoutRepairs) return !stop;
     StoreStack building([candidate] { return candidate; });
-    return building.managedObjectContext() && repairRecords(building, repairs, stop);
+    if (!building.managedObjectContext()) return false;
+    // A Cancel also stops the statement a conversion is in: a stopped
+    // import throws this store away, so what they leave half done is lost
+    // with it. Cleared before the stack closes, whose last statements must run.
+    store::Store* store = building.persistentStoreCoordinator();
+    store->stopWhen(&stop);
+    building.myDB().stopWhen(&stop);
+    const bool repaired = repairRecords(building, repairs, stop);
+    store->stopWhen(nullptr);
+    building.myDB().stopWhen(nullptr);
+    return repaired;
 }
 
 bool EasyInitDataMake::repairRecords(StoreStack& stack, const AndroidRepairs& repairs,

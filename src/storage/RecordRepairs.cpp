@@ -227,6 +227,11 @@ void RecordRepairs::migration2192(bool thisEdition, const DateText& dateText) {
     const auto started = std::chrono::steady_clock::now();
     CurrencyRepository currencyRepository(*appDelegate());
     const auto main = currencyRepository.getMainCurrency();
+    // The currencies by aId, read once rather than once a record: the first
+    // row of each aId, as a lookup by aId answers.
+    std::unordered_map<std::int64_t, std::shared_ptr<Currency>> currencyOfAid;
+    for (const auto& currency : currencyRepository.getListCurrencyAll())
+        if (currency) currencyOfAid.emplace(currency->aId(), currency);
     const Records records = recordStore().inOutComeAll();
     fnd::Log::info(kInOutComeRepositoryRepairTag, fnd::format("migration2192 inOutComes count %d",
                                      static_cast<int>(records.size())));
@@ -251,7 +256,9 @@ void RecordRepairs::migration2192(bool thisEdition, const DateText& dateText) {
                                                    : std::string(mb::PseudoUid::Uncategorised));
         if (isEmptyOrZero(r->currencyUid())) {
             std::shared_ptr<Currency> currency;
-            if (r->currencyId() != 0) currency = currencyRepository.getCurrencyByAid(r->currencyId());
+            if (const auto found = currencyOfAid.find(r->currencyId());
+                r->currencyId() != 0 && found != currencyOfAid.end())
+                currency = found->second;
             if (!currency) currency = main;
             if (currency) r->setCurrencyUid(currency->uid());
         }

@@ -117,8 +117,13 @@ TEST(RecordRepairSymbols, OldSymbolsMapToCurrentOnes) {
 TEST_F(RecordRepairTest, KeyConversionFillsOnlyEmptyKeys) {
     put("Currency", "USD_USD", {{"aId", V(1)}, {"isMainCurrency", V(1)}, {"iso", V("USD")}});
     put("Currency", "USD_EUR", {{"aId", V(2)}, {"iso", V("EUR")}});
+    // Two rows of one aId: the first is the record's.
+    put("Currency", "USD_JPY", {{"aId", V(3)}, {"iso", V("JPY")}});
+    put("Currency", "USD_GBP", {{"aId", V(3)}, {"iso", V("GBP")}});
     const fnd::Date day = DateHelper::makeDate(2019, 3, 4, 10, 0, 0);
     put("InOutCome", "", {{"aId", V(15)}, {"Do_Type", V("1")}, {"Date", V(day)}, {"currencyId", V(2)}});
+    put("InOutCome", "yen", {{"Do_Type", V("1")}, {"Date", V(day)}, {"currencyId", V(3)}});
+    put("InOutCome", "none", {{"Do_Type", V("1")}, {"Date", V(day)}, {"currencyId", V(9)}});
     put("InOutCome", "0", {{"aId", V(15)}, {"Do_Type", V("1")}, {"cardDivideMonth", V("10003")},
                            {"Asset_ID", V(4)}});
     put("InOutCome", "out", {{"aId", V(10)}, {"OppositeAid", V(11)}, {"Do_Type", V("3")},
@@ -134,6 +139,8 @@ TEST_F(RecordRepairTest, KeyConversionFillsOnlyEmptyKeys) {
 
     EXPECT_NE(rec("15"), nullptr);
     EXPECT_EQ(rec("15")->value("currencyUid"), V("USD_EUR"));
+    EXPECT_EQ(rec("yen")->value("currencyUid"), V("USD_JPY"));
+    EXPECT_EQ(rec("none")->value("currencyUid"), V("USD_USD"));
     EXPECT_EQ(rec("15")->value("txDateStr"), V("2019-03-04"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = '15'"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IN ('', '0')"), 0);

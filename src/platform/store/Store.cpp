@@ -80,4 +80,8 @@ Result<Connection> Store::openConnection() const {
     return Connection::open(core_->path);
 }
 
+void Store::stopWhen(const std::atomic<bool>* stop) {
+    core_->db.stopWhen(stop);
+}
+
 }  // namespace store

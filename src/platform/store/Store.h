@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -38,6 +39,11 @@ class Store {
     // A second connection on the same file, for raw SQL. It sees what the
     // context has saved.
     Result<Connection> openConnection() const;
+
+    // The context's statements fail at once while *stop is true (nullptr:
+    // never), as Connection::stopWhen; for work on a store that a stop
+    // throws away.
+    void stopWhen(const std::atomic<bool>* stop);
 
   private:
     explicit Store(std::unique_ptr<StoreCore> core);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "TestModel.h"
 #include "platform/foundation/FileUtil.h"
 #include "support/ErrorLogCheck.h"
@@ -46,6 +48,32 @@ class StoreTest : public ::testing::Test {
 };
 
 }  // namespace
+
+// A stop set while the context reads fails the read at once (a read of
+// every row is long enough to be heard), and a cleared one lets it run.
+TEST_F(StoreTest, AStopFailsTheContextsStatementsUntilItIsCleared) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    for (int i = 0; i < 3000; ++i) ctx.insertObject("Record", "R" + std::to_string(i));
+    ASSERT_TRUE(ctx.save());
+
+    std::atomic<bool> stop{true};
+    s->stopWhen(&stop);
+    auto stopped = ctx.fetch(FetchRequest("Record"));
+    ASSERT_FALSE(stopped);
+    EXPECT_NE(stopped.error().message.find("interrupt"), std::string::npos) << stopped.error().message;
+
+    stop = false;
+    auto read = ctx.fetch(FetchRequest("Record"));
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->size(), 3000u);
+
+    stop = true;
+    s->stopWhen(nullptr);
+    auto unwatched = ctx.fetch(FetchRequest("Record"));
+    ASSERT_TRUE(unwatched) << unwatched.error().message;
+    EXPECT_EQ(unwatched->size(), 3000u);
+}
 
 TEST_F(StoreTest, NewFileHasTheObjectStoreLayout) {
     auto s = openStore(path);
