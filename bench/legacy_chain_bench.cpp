@@ -1,7 +1,7 @@
 // The data-version chain of an old book (EasyInitDataMake::_doMigration: the
 // old model's conversions, then the numbered steps to the current version)
-// on the test kit's old book at version 2050 with 1,000 and 10,000 more old
-// records, beside what a person would type into the sqlite3 shell to write
+// on the test kit's old book at version 2050 with 100, 1,000 and 10,000 more
+// old records, beside what a person would type into the sqlite3 shell to write
 // the columns the chain fills on every record (its uid, its date's text and
 // the uids of its account and category) in one statement and one
 // transaction. Each round starts from a copy of the same old file; the copy
@@ -81,7 +81,7 @@ void run(PairRunner& runner, int records, const fs::path& dir) {
         return;
     }
     Pair pair{"Old book chain",
-              std::to_string(records / 1000) + "k",
+              records < 1000 ? std::to_string(records) : std::to_string(records / 1000) + "k",
               [&] {
                   if (!EasyInitDataMake::shared()._doMigration()) return -1.0;
                   return recordsWithUid(work);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const fs::path dir =
         fs::temp_directory_path() / ("mb-legacy-chain-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    for (int records : {1000, 10000}) run(runner, records, dir);
+    for (int records : {100, 1000, 10000}) run(runner, records, dir);
     Program::shutDown();
     std::error_code ec;
     fs::remove_all(dir, ec);

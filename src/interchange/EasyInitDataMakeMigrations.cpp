@@ -13,6 +13,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/store/ReadBatch.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
@@ -73,6 +74,9 @@ bool EasyInitDataMake::runStep(const MigrationStep& step) {
     StoreStack* stack = StoreStack::shared();
     if (!stack) return false;
     const bool written = MigrationTransaction::run(*stack, step.name, [&] {
+        // A step reads the book dozens of times: in one read transaction they
+        // take the file's lock once and all see one state of it.
+        const store::ReadBatch reads(*stack->managedObjectContext());
         step.work();
         // The version reached is written with the step, so a start that
         // ends between steps goes on from here.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/store/ReadBatch.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
@@ -291,6 +293,9 @@ store::Connection::FileMark storeMark() {
 
 void CommonData::ReloadTheData() {
     fnd::Log::info(kCommonDataTag, "================== ReloadTheData ========================");
+    // The parts read in one read transaction: one state of the file.
+    std::optional<store::ReadBatch> reads;
+    if (store::Context* ctx = storeContext()) reads.emplace(*ctx);
     cache().loadedAt = storeMark();
     ReloadAppDataEtc();
     ReloadAppDataCurrency();

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -34,13 +35,24 @@ constexpr const char* kTables[] = {
     "ZPROPERTY",  "ZMEMO",   "ZREPEATTRANSACTION", "ZFAVTRANSACTION",
     "ZMESSAGEMACRO", "ZMESSAGEMACRO2"};
 
+// The store's page size, and slots enough for both connections' caches at
+// SQLite's default size and a statement's temporary tables.
+constexpr int kPageSize = 4096;
+constexpr int kPageSlots = 1500;
+
 StoreStack& stack() {
     static StoreStack* instance = [] {
-        // Each connection takes its pages from one block of its own, so a
-        // run that reads other pages than the last one allocates nothing
-        // (a run ending with more allocations than it began is run again
-        // for leaks). Before the first connection opens.
-        if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 600) != SQLITE_OK) std::abort();
+        // SQLite's pages come from one block made here, so a run that reads
+        // other pages than the last one allocates nothing (a run ending with
+        // more allocations than it began is run again for leaks), nor does a
+        // statement's temporary table (an IN list's, each with a page cache
+        // of its own). Before the first connection opens.
+        int header = 0;
+        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK) std::abort();
+        const int slot = (kPageSize + header + 7) / 8 * 8;
+        auto* block = new std::uint64_t[static_cast<std::size_t>(slot) / 8 * kPageSlots];
+        if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, block, slot, kPageSlots) != SQLITE_OK)
+            std::abort();
         mbfuzz::useThrowAwayHome();
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);

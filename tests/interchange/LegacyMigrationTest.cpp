@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include <sqlite3.h>
+
 #include "InterchangeFixture.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -548,6 +550,37 @@ TEST_F(LegacyDriverTest, BooksFrom2112OnMigrateWithTheDateRepairAt2114) {
                   version == 2114);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IS NULL"), 0);
     }
+}
+
+// A step reads the book in one read transaction: no other program commits
+// between its reads (one waits until the step is written), and the step's
+// own writes and version reach the file.
+TEST_F(LegacyDriverTest, AStepReadsOneStateOfTheBook) {
+    mbtest::LegacyBook::write(context(), 2050);
+    auto other = stack.persistentStoreCoordinator()->openConnection();
+    ASSERT_TRUE(other);
+    sqlite3_busy_timeout(other->handle(), 0);
+    const auto otherWrites = [&] {
+        return static_cast<bool>(
+            other->exec("UPDATE ZETC SET ZDATA = ZDATA WHERE Z_PK = (SELECT MIN(Z_PK) FROM ZETC)"));
+    };
+    std::vector<std::size_t> read;
+    bool wroteDuringStep = true;
+    const EasyInitDataMake::MigrationStep probe{"probe", 2051, [&] {
+        auto first = context().fetch(store::FetchRequest("Asset"));
+        wroteDuringStep = otherWrites();
+        auto second = context().fetch(store::FetchRequest("Asset"));
+        ASSERT_TRUE(first && second);
+        read = {first->size(), second->size()};
+        context().insertObject("Asset")->setValue("NicName", std::string("Probe"));
+    }};
+    ASSERT_TRUE(EasyInitDataMake::shared().runStep(probe));
+    EXPECT_FALSE(wroteDuringStep);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], read[1]);
+    EXPECT_EQ(dataVersion(), "2051");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZASSET WHERE ZNICNAME = 'Probe'"), 1);
+    EXPECT_TRUE(otherWrites()) << "the book is free once the step is written";
 }
 
 // A conversion that cannot be written leaves the book as it was, at its

@@ -11,6 +11,19 @@
 namespace store {
 namespace {
 
+// A write of the context takes the connection from the read batches for its
+// own transaction and gives it back when it ends (ReadBatch).
+class WriteOutsideReads {
+  public:
+    explicit WriteOutsideReads(ContextImpl& impl) : impl_(impl) { impl_.pauseRead(); }
+    ~WriteOutsideReads() { impl_.resumeRead(); }
+    WriteOutsideReads(const WriteOutsideReads&) = delete;
+    WriteOutsideReads& operator=(const WriteOutsideReads&) = delete;
+
+  private:
+    ContextImpl& impl_;
+};
+
 using query::Resolved;
 
 Result<std::vector<query::KeyPath>> resolvePaths(const Model& model, const Entity& entity,
@@ -316,6 +329,7 @@ Result<void> Context::save(KeyOrder order) {
     }
     // The first mark is taken under the write lock, so no other writer's
     // commit comes between it and this save's.
+    const WriteOutsideReads write(*impl_);
     Connection::FileMark before;
     Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
     if (written) {
@@ -359,6 +373,7 @@ Result<void> Context::beginTransaction() {
     if (impl_->held) return Error::make(Error::Kind::Invalid, "a transaction is already held");
     // Changes made before belong to no one's transaction.
     if (auto saved = save(); !saved) return saved;
+    const WriteOutsideReads write(*impl_);
     if (auto begun = impl_->core.db.exec("BEGIN IMMEDIATE"); !begun) return begun;
     impl_->held = std::make_unique<ContextImpl::HeldTransaction>();
     impl_->held->added.resize(impl_->states.size());
@@ -381,6 +396,7 @@ Result<void> Context::commitTransaction() {
         return committed;
     }
     impl_->held.reset();
+    impl_->resumeRead();
     return {};
 }
 
@@ -391,6 +407,7 @@ void Context::rollbackTransaction() {
     if (auto r = impl_->core.db.rollback(); !r)
         fnd::Log::error("store", "rollback failed: " + r.error().message);
     impl_->forgetHeld();
+    impl_->resumeRead();
 }
 
 bool Context::inTransaction() const {

@@ -26,6 +26,7 @@ struct ContextImpl {
 
     // The connection a context writes through.
     static Connection& connectionOf(Context& context) { return context.impl_->core.db; }
+    static ContextImpl& of(Context& context) { return *context.impl_; }
 
     Context& owner;
     StoreCore& core;
@@ -71,6 +72,16 @@ struct ContextImpl {
     MarkChain<std::vector<std::string>> saves{16};
     // Forgets what the held transaction wrote once its rows are gone.
     void forgetHeld();
+    // Open read batches (ReadBatch), and whether the read transaction on the
+    // connection is theirs.
+    int readBatches = 0;
+    bool readOpen = false;
+    // Ends the batches' read transaction, before a write of the context takes
+    // the connection (a read transaction has nothing to lose: one that cannot
+    // end cleanly is rolled back, so the write never lands inside it).
+    void pauseRead();
+    // Begins it again while a batch is open and the connection is free.
+    void resumeRead();
 
     // Object access for the store layer (every value read).
     static std::vector<Value>& values(ManagedObject& o) {
