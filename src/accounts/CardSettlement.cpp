@@ -123,22 +123,30 @@ Settlement settle(const CardTotals& t) {
 
 fnd::Date payDate(fnd::Date date, int dayPay) {
     const int wanted = clampedDay(dayPay);
-    // A day the shortest month has is in every month: no need to read each
-    // day's month.
-    if (Util::getStartDay(2001, 2, wanted) == wanted) {
-        // The first such day is in this month or the next: one step there
-        // in place of a step a day. A calendar that skips a day on the way
-        // is stepped through as before.
-        const int today = DateHelper::day(date);
-        const int length = Util::getStartDay(DateHelper::year(date), DateHelper::month(date), 31);
-        const fnd::Date d =
-            DateHelper::addDay(date, today < wanted ? wanted - today : length - today + wanted);
-        if (DateHelper::day(d) == wanted) return d;
-        return firstDayAfter(date, [wanted](fnd::Date) { return wanted; });
+    // The pay day of a month: the wanted day, or the month's last when it is
+    // shorter. A day the shortest month has is in every month: no need to
+    // read each day's month.
+    const bool everyMonth = Util::getStartDay(2001, 2, wanted) == wanted;
+    const auto target = [wanted, everyMonth](fnd::Date d) {
+        return everyMonth ? wanted
+                          : Util::getStartDay(DateHelper::year(d), DateHelper::month(d), wanted);
+    };
+    // The first such day is in this month or the next: one step there in
+    // place of a step a day. A calendar whose months are not the ones
+    // counted here lands elsewhere and is stepped through as before.
+    const int year = DateHelper::year(date), month = DateHelper::month(date);
+    const int today = DateHelper::day(date);
+    const int here = Util::getStartDay(year, month, wanted);
+    int step = here - today;
+    if (today >= here) {
+        const int length = Util::getStartDay(year, month, 31);
+        const int next = month == 12 ? Util::getStartDay(year + 1, 1, wanted)
+                                     : Util::getStartDay(year, month + 1, wanted);
+        step = length - today + next;
     }
-    return firstDayAfter(date, [wanted](fnd::Date d) {
-        return Util::getStartDay(DateHelper::year(d), DateHelper::month(d), wanted);
-    });
+    const fnd::Date d = DateHelper::addDay(date, step);
+    if (DateHelper::day(d) == target(d)) return d;
+    return firstDayAfter(date, target);
 }
 
 fnd::Date payDateLegacy(fnd::Date date, int dayPay) {
