@@ -7,6 +7,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
+#include "platform/foundation/Calendar.h"
 
 namespace mb::card {
 
@@ -124,19 +125,19 @@ Settlement settle(const CardTotals& t) {
 fnd::Date payDate(fnd::Date date, int dayPay) {
     const int wanted = clampedDay(dayPay);
     // The pay day of a month: the wanted day, or the month's last when it is
-    // shorter. A day the shortest month has is in every month: no need to
-    // read each day's month.
-    const bool everyMonth = Util::getStartDay(2001, 2, wanted) == wanted;
-    const auto target = [wanted, everyMonth](fnd::Date d) {
-        return everyMonth ? wanted
-                          : Util::getStartDay(DateHelper::year(d), DateHelper::month(d), wanted);
+    // shorter.
+    const auto payDayOf = [wanted](const fnd::DateComponents& c) {
+        return Util::getStartDay(c.year.value_or(0), c.month.value_or(0), wanted);
     };
     // The first such day is in this month or the next: one step there in
     // place of a step a day. A calendar whose months are not the ones
-    // counted here lands elsewhere and is stepped through as before.
-    const int year = DateHelper::year(date), month = DateHelper::month(date);
-    const int today = DateHelper::day(date);
-    const int here = Util::getStartDay(year, month, wanted);
+    // counted here lands elsewhere and is stepped through as before. One
+    // reading of a day's fields gives its year, month and day.
+    const fnd::Calendar& calendar = DateHelper::sharedCalendar();
+    const fnd::DateComponents now = calendar.components(date);
+    const int year = now.year.value_or(0), month = now.month.value_or(0);
+    const int today = now.day.value_or(0);
+    const int here = payDayOf(now);
     int step = here - today;
     if (today >= here) {
         const int length = Util::getStartDay(year, month, 31);
@@ -145,8 +146,15 @@ fnd::Date payDate(fnd::Date date, int dayPay) {
         step = length - today + next;
     }
     const fnd::Date d = DateHelper::addDay(date, step);
-    if (DateHelper::day(d) == target(d)) return d;
-    return firstDayAfter(date, target);
+    const fnd::DateComponents landed = calendar.components(d);
+    if (landed.day.value_or(0) == payDayOf(landed)) return d;
+    // A day the shortest month has is in every month: no need to read each
+    // day's month.
+    if (Util::getStartDay(2001, 2, wanted) == wanted)
+        return firstDayAfter(date, [wanted](fnd::Date) { return wanted; });
+    return firstDayAfter(date, [wanted](fnd::Date day) {
+        return Util::getStartDay(DateHelper::year(day), DateHelper::month(day), wanted);
+    });
 }
 
 fnd::Date payDateLegacy(fnd::Date date, int dayPay) {
