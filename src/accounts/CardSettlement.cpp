@@ -7,6 +7,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
+#include "platform/foundation/Calendar.h"
 
 namespace mb::card {
 
@@ -123,21 +124,36 @@ Settlement settle(const CardTotals& t) {
 
 fnd::Date payDate(fnd::Date date, int dayPay) {
     const int wanted = clampedDay(dayPay);
+    // The pay day of a month: the wanted day, or the month's last when it is
+    // shorter.
+    const auto payDayOf = [wanted](const fnd::DateComponents& c) {
+        return Util::getStartDay(c.year.value_or(0), c.month.value_or(0), wanted);
+    };
+    // The first such day is in this month or the next: one step there in
+    // place of a step a day. A calendar whose months are not the ones
+    // counted here lands elsewhere and is stepped through as before. One
+    // reading of a day's fields gives its year, month and day.
+    const fnd::Calendar& calendar = DateHelper::sharedCalendar();
+    const fnd::DateComponents now = calendar.components(date);
+    const int year = now.year.value_or(0), month = now.month.value_or(0);
+    const int today = now.day.value_or(0);
+    const int here = payDayOf(now);
+    int step = here - today;
+    if (today >= here) {
+        const int length = Util::getStartDay(year, month, 31);
+        const int next = month == 12 ? Util::getStartDay(year + 1, 1, wanted)
+                                     : Util::getStartDay(year, month + 1, wanted);
+        step = length - today + next;
+    }
+    const fnd::Date d = DateHelper::addDay(date, step);
+    const fnd::DateComponents landed = calendar.components(d);
+    if (landed.day.value_or(0) == payDayOf(landed)) return d;
     // A day the shortest month has is in every month: no need to read each
     // day's month.
-    if (Util::getStartDay(2001, 2, wanted) == wanted) {
-        // The first such day is in this month or the next: one step there
-        // in place of a step a day. A calendar that skips a day on the way
-        // is stepped through as before.
-        const int today = DateHelper::day(date);
-        const int length = Util::getStartDay(DateHelper::year(date), DateHelper::month(date), 31);
-        const fnd::Date d =
-            DateHelper::addDay(date, today < wanted ? wanted - today : length - today + wanted);
-        if (DateHelper::day(d) == wanted) return d;
+    if (Util::getStartDay(2001, 2, wanted) == wanted)
         return firstDayAfter(date, [wanted](fnd::Date) { return wanted; });
-    }
-    return firstDayAfter(date, [wanted](fnd::Date d) {
-        return Util::getStartDay(DateHelper::year(d), DateHelper::month(d), wanted);
+    return firstDayAfter(date, [wanted](fnd::Date day) {
+        return Util::getStartDay(DateHelper::year(day), DateHelper::month(day), wanted);
     });
 }
 

@@ -214,6 +214,27 @@ TEST(CardSettlement, APayDayOfEveryMonthIsTheFirstSuchDayAfter) {
     }
 }
 
+// A pay day of 29 to 31 falls on the month's last day in a shorter month
+// (February of a leap year and of others, the 30-day months).
+TEST(CardSettlement, ALatePayDayIsTheFirstSuchDayOrMonthsLastAfter) {
+    for (int wanted : {29, 30, 31}) {
+        for (fnd::Date from = at(2023, 12, 1); day(from) < 20250301;
+             from = DateHelper::addDay(from, 1)) {
+            fnd::Date walked = from;
+            do walked = DateHelper::addDay(walked, 1);
+            while (DateHelper::day(walked) !=
+                   Util::getStartDay(DateHelper::year(walked), DateHelper::month(walked), wanted));
+            EXPECT_EQ(day(mb::card::payDate(from, wanted)), day(walked))
+                << day(from) << " day " << wanted;
+        }
+    }
+    EXPECT_EQ(day(mb::card::payDate(at(2024, 1, 31), 31)), 20240229);
+    EXPECT_EQ(day(mb::card::payDate(at(2024, 2, 29), 31)), 20240331);
+    EXPECT_EQ(day(mb::card::payDate(at(2025, 1, 30), 30)), 20250228);
+    EXPECT_EQ(day(mb::card::payDate(at(2024, 4, 29), 31)), 20240430);
+    EXPECT_EQ(day(mb::card::payDate(at(2024, 12, 31), 29)), 20250129);
+}
+
 TEST(CardSettlement, TheEarlierPaymentDateNeverFallsOnTheLaterOne) {
     // The cycle before the closed one ends on 14 February; the closed one
     // on 14 March.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -123,9 +124,16 @@ bool hasVisibleText(const std::string& text) {
 
 }  // namespace
 
-double contrastRatio(unsigned foregroundRgb, unsigned backgroundRgb) {
-    const double a = luminance(foregroundRgb), b = luminance(backgroundRgb);
+namespace {
+
+double ratioOfLuminances(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+double contrastRatio(unsigned foregroundRgb, unsigned backgroundRgb) {
+    return ratioOfLuminances(luminance(foregroundRgb), luminance(backgroundRgb));
 }
 
 double requiredContrast(const ui::Label& label) {
@@ -167,8 +175,13 @@ std::vector<LowContrast> findLowContrast(ui::View& root) {
             })->first;
         unsigned foreground = background;
         double best = 1;
+        // Each colour once, in the order the pixels first show it, so the
+        // first pixel of the best colour still names it.
+        const double backgroundLuminance = luminance(background);
+        std::unordered_set<unsigned> seen;
         for (unsigned colour : pixels.colours(area.intersection(textBand(*label, root)))) {
-            const double ratio = contrastRatio(colour, background);
+            if (!seen.insert(colour).second) continue;
+            const double ratio = ratioOfLuminances(luminance(colour), backgroundLuminance);
             if (ratio > best) best = ratio, foreground = colour;
         }
         // Nothing but the background in a label cut by an edge: its text

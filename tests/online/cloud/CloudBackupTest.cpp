@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "CloudTestKit.h"
 #include "platform/foundation/Gzip.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/URLSession.h"
 
 namespace {
 
@@ -28,18 +31,19 @@ class CloudBackupTest : public CloudTest {
         bool done = false;
         std::optional<net::Error> error;
     };
-    Result run(const std::function<void(CloudCore::ErrorCompletion)>& call, bool expectDone = true) {
-        Result r;
-        call([&](std::optional<net::Error> e) {
-            r.error = std::move(e);
-            r.done = true;
+    // The call made; its result fills in when it completes.
+    std::shared_ptr<Result> start(const std::function<void(CloudCore::ErrorCompletion)>& call) {
+        auto r = std::make_shared<Result>();
+        call([r](std::optional<net::Error> e) {
+            r->error = std::move(e);
+            r->done = true;
         });
-        if (expectDone) {
-            EXPECT_TRUE(waitFor(r.done));
-        } else {
-            mbtest::runUntil([&] { return r.done; }, 1);
-        }
         return r;
+    }
+    Result run(const std::function<void(CloudCore::ErrorCompletion)>& call) {
+        const auto r = start(call);
+        EXPECT_TRUE(waitFor(r->done));
+        return *r;
     }
     int uploads() {
         int n = 0;
@@ -135,10 +139,16 @@ TEST_F(CloudBackupTest, RejectedOrMisdirectedUploads) {
     cloud.failNext("/api/backupFile/url/upload",
                    mbtest::HttpReply{200, {{"Content-Type", "application/json"}}, foreign.dump()});
     const int before = uploads();
-    r = run([&](auto done) { core.backupCloudAuto(item, false, done); }, false);
-    EXPECT_FALSE(r.done);
+    const int exchanges = net::URLSession::shared().unfinishedTasks();
+    const auto misdirected = start([&](auto done) { core.backupCloudAuto(item, false, done); });
     mbtest::runUntil([] { return !CurrentUser::isLogin(); }, 5);
     EXPECT_FALSE(CurrentUser::isLogin());
+    // Once every answer it started is in and nothing is left to run, it has
+    // still not completed.
+    EXPECT_TRUE(mbtest::runUntil(
+        [&] { return net::URLSession::shared().unfinishedTasks() <= exchanges; }, 5));
+    fnd::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(misdirected->done);
     EXPECT_EQ(uploads(), before);
     EXPECT_NE(cloudLogText().find("loginUserCloudAutoBackup url not containsString"), std::string::npos);
 }

@@ -1,8 +1,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,6 +72,23 @@ void expectColour(const Picture& pic, int x, int y, Rgba want, const char* what)
     EXPECT_NEAR(p.a, want.a, 3) << what;
 }
 
+// A PNG's pixels as straight 8-bit RGBA, as the file holds them; empty when
+// it cannot be read.
+std::vector<unsigned char> straightRgba(const std::filesystem::path& path, int* width, int* height,
+                                        bool* storesAlpha) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    *storesAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return pixels;
+}
+
 class RenderTest : public ::testing::Test {
   protected:
     mbtest::TempHome home;
@@ -118,6 +137,60 @@ TEST_F(RenderTest, DrawsBackgroundsClippingAlphaBordersAndText) {
     expectColour(pic, 160, 40, {127, 127, 255, 255}, "half-transparent blue");
     expectColour(pic, 141, 40, {127, 127, 127, 255}, "half-transparent border");
     EXPECT_GT(pic.inked(20, 80, 180, 116, {255, 255, 255, 255}), 100) << "text drawn";
+}
+
+// The file holds the pixels cairo's own PNG writer would have written, for
+// a picture with every pixel opaque and for one with clear and half-clear
+// pixels (straight colour from premultiplied, rounding included).
+TEST_F(RenderTest, ThePngHoldsThePixelsCairosOwnWriterWould) {
+    for (const bool opaque : {true, false}) {
+        auto root = std::make_shared<ui::View>(Rect{0, 0, 90, 50});
+        root->setBackgroundColor(opaque ? Color::white() : Color::clear());
+        const double alphas[] = {1, 0.7, 0.5, 0.33, 0.1, 0.02};
+        for (int i = 0; i < 6; ++i) {
+            auto square = std::make_shared<ui::View>(Rect{5.0 + i * 14, 5, 12, 12});
+            square->setBackgroundColor(Color::rgba(0.9, 0.35 + i * 0.1, 0.2, 1));
+            square->setAlpha(alphas[i]);
+            square->layer().cornerRadius = 5;
+            root->addSubview(square);
+        }
+        auto label = std::make_shared<ui::Label>(Rect{5, 22, 80, 24});
+        label->setText("Tea 3,000 가");
+        label->setFont(ui::Font::systemFont(13));
+        root->addSubview(label);
+
+        ASSERT_TRUE(ui::renderToPng(*root, file, 1.5));
+        const int width = 135, height = 75;
+        cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        ASSERT_TRUE(ui::renderToPixels(*root, cairo_image_surface_get_data(drawn), width, height,
+                                       cairo_image_surface_get_stride(drawn), 1.5));
+        cairo_surface_mark_dirty(drawn);
+        const auto byCairo = home.path() / "cairo.png";
+        ASSERT_EQ(cairo_surface_write_to_png(drawn, byCairo.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(drawn);
+
+        int ourWidth = 0, ourHeight = 0, theirWidth = 0, theirHeight = 0;
+        bool ourAlpha = false, theirAlpha = false;
+        const auto ours = straightRgba(file, &ourWidth, &ourHeight, &ourAlpha);
+        const auto theirs = straightRgba(byCairo, &theirWidth, &theirHeight, &theirAlpha);
+        ASSERT_FALSE(ours.empty());
+        ASSERT_FALSE(theirs.empty());
+        ASSERT_EQ(ourWidth, width);
+        ASSERT_EQ(ourHeight, height);
+        ASSERT_EQ(theirWidth, width);
+        ASSERT_EQ(theirHeight, height);
+        // An opaque picture is stored without alpha, as cairo stores it.
+        EXPECT_EQ(ourAlpha, !opaque);
+        EXPECT_EQ(ourAlpha, theirAlpha);
+        int differing = 0, translucent = 0;
+        for (size_t i = 0; i < ours.size(); i += 4) {
+            differing += std::memcmp(&ours[i], &theirs[i], 4) != 0;
+            translucent += theirs[i + 3] > 0 && theirs[i + 3] < 255;
+        }
+        EXPECT_EQ(differing, 0) << (opaque ? "opaque" : "translucent");
+        if (opaque) EXPECT_EQ(translucent, 0);
+        else EXPECT_GT(translucent, 100) << "half-clear pixels were compared";
+    }
 }
 
 TEST_F(RenderTest, ButtonTitleAndMissingIconGlyphsShow) {

@@ -112,7 +112,7 @@ class DesktopWindowTest : public ::testing::Test {
         ASSERT_TRUE(shown) << error;
         id = server->findWindow("window-test");
         ASSERT_TRUE(id);
-        settle();
+        ASSERT_TRUE(showsItsPicture()) << "the display server shows the toolkit's picture";
     }
 
     void TearDown() override {
@@ -120,6 +120,28 @@ class DesktopWindowTest : public ::testing::Test {
         fnd::RunLoop::main().discardPending();
     }
 
+    // Lets the main loop serve the window until the display server shows the
+    // toolkit's own picture of it (up to 10 s).
+    bool showsItsPicture() {
+        const Size size = window->frame().size;
+        const int width = int(size.width), height = int(size.height);
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        if (!ui::renderToPixels(*window, reinterpret_cast<unsigned char*>(pixels.data()), width,
+                                height, width * 4, 1))
+            return false;
+        mbtest::Picture expected;
+        expected.width = width;
+        expected.height = height;
+        // The window is opaque: its colour is the pixel's without alpha.
+        for (const uint32_t pixel : pixels) expected.pixels.push_back(pixel & 0xFFFFFFu);
+        using Clock = std::chrono::steady_clock;
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        do {
+            fnd::RunLoop::main().runOnce(0.02);
+            if (server->capture(*id) == expected) return true;
+        } while (Clock::now() < giveUp);
+        return false;
+    }
     // Lets the main loop serve the window until it has been quiet for a while.
     void settle(double seconds = 0.3) {
         using Clock = std::chrono::steady_clock;
