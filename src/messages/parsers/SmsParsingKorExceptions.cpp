@@ -335,22 +335,10 @@ std::string SmsParsingKor::applyExceptionRules(std::string t) {
         for (const GatedRule& r : kRules) groups.push_back(r.words);
         return SmsWordGate(std::move(groups));
     }();
-    // The gate reads a plain text on its bytes. Any other well-formed text
-    // is folded once and searched for each rule's words as the rules search
-    // it, instead of every rule folding it again to find them missing. An
-    // ill-formed text goes to every rule (any of them repairs its bytes).
-    auto rulesFor = [](std::string_view text) -> std::uint64_t {
-        if (SmsWordGate::plainText(text) || !fnd::text::isValidUtf8(text)) return kGate.groupsIn(text);
-        const fnd::text::FoldedText folded(text);
-        std::uint64_t may = 0;
-        for (std::size_t i = 0; i < std::size(kRules); ++i)
-            for (const std::string& word : kRules[i].words)
-                if (folded.contains(word)) {
-                    may |= std::uint64_t{1} << i;
-                    break;
-                }
-        return may;
-    };
+    // The gate reads a plain text on its bytes and folds any other
+    // well-formed one once for every rule's words, as the rules search it.
+    // An ill-formed text goes to every rule (any of them repairs its bytes).
+    auto rulesFor = [](std::string_view text) { return kGate.groupsIn(text); };
     std::uint64_t may = rulesFor(t);
     for (std::size_t i = 0; i < std::size(kRules); ++i) {
         if ((may & (std::uint64_t{1} << i)) == 0) continue;

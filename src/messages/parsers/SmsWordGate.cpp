@@ -35,6 +35,7 @@ SmsWordGate::SmsWordGate(std::vector<Group> groups)
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::string& w : groups[g]) {
             if (w.empty()) continue;
+            searchWords_.emplace_back(fnd::text::SearchWord(w), g);
             // A word that is not plain may still match a plain text (a
             // decomposed syllable): its group is always reported.
             if (!plainText(w)) {
@@ -125,8 +126,16 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
 bool SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
     bits.assign((groupCount_ + 63) / 64, 0);
     if (scan(text, bits.data())) return true;
-    // Not plain: every group may occur.
-    for (std::size_t g = 0; g < groupCount_; ++g) bits[g / 64] |= std::uint64_t{1} << (g % 64);
+    // Not plain: the bits the scan set before it stopped are read again.
+    std::fill(bits.begin(), bits.end(), 0);
+    auto set = [&bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
+    if (!fnd::text::isValidUtf8(text)) {
+        for (std::size_t g = 0; g < groupCount_; ++g) set(g);
+        return false;
+    }
+    const fnd::text::FoldedText folded(text);
+    for (const auto& [word, g] : searchWords_)
+        if ((bits[g / 64] & (std::uint64_t{1} << (g % 64))) == 0 && folded.contains(word)) set(g);
     return false;
 }
 

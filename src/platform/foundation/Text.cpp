@@ -641,6 +641,23 @@ bool FoldedText::contains(std::string_view needle) const {
     return !findFolded(*folded_, foldedUnits(toUnicode(needle), Options::None), false, true).empty();
 }
 
+SearchWord::SearchWord(std::string_view word)
+    : word_(word), onBytes_(byteSearchable(word)), units_(foldedUnits(toUnicode(word), Options::None)) {}
+
+// contains(std::string_view) with the word's test and units made already:
+// the first folded unit stands for the look contains() makes first.
+bool FoldedText::contains(const SearchWord& word) const {
+    if (word.word_.empty()) return false;
+    if (onBytes_) {
+        if (word.onBytes_) return text_.find(word.word_) != std::string_view::npos;
+        return text::contains(text_, word.word_);
+    }
+    if (text_.empty()) return false;
+    if (!word.units_.empty() && folded_->units.find(word.units_[0]) == std::u16string::npos)
+        return false;
+    return !findFolded(*folded_, word.units_, false, true).empty();
+}
+
 std::string replaceOccurrences(std::string_view text, std::string_view target,
                                std::string_view replacement, Options options) {
     options = static_cast<Options>(static_cast<unsigned>(options) &
