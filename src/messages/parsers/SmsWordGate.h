@@ -45,7 +45,9 @@ class SmsWordGate {
         std::size_t group;
     };
     // Sets the bits of the groups found; false when the text is not plain.
-    bool scan(std::string_view text, std::uint64_t* bits) const;
+    // Passing other characters (in a text that searches on bytes), it reads
+    // only the plain words and reports none of the others.
+    bool scan(std::string_view text, std::uint64_t* bits, bool passOthers) const;
 
     // Words of two or more bytes starting with ASCII, sorted by their first
     // two bytes, with a bitmap of the pairs that start one; words starting
@@ -68,7 +70,9 @@ class SmsWordGate {
     // 1 for one that begins a word, 2 for a byte beyond ASCII.
     std::array<std::uint8_t, 256> byteKind_{};
     std::vector<std::size_t> always_;
-    // Every word, read once for the search of a text that is not plain.
+    // Every word, and the words that are not plain, read once for the
+    // search of a text that is not plain.
     std::vector<std::pair<fnd::text::SearchWord, std::size_t>> searchWords_;
+    std::vector<std::pair<fnd::text::SearchWord, std::size_t>> otherWords_;
     std::size_t groupCount_ = 0;
 };
