@@ -30,8 +30,15 @@ struct Folded {
     std::vector<int32_t> origin;
     std::vector<char> start;
     int32_t sourceLength = 0;
+    // The units present, by their low twelve bits: a needle with a unit
+    // whose bit is clear is not there, found without reading the units.
+    std::array<std::uint64_t, 64> present{};
 
     bool boundary(std::size_t i) const { return i == units.size() || start[i]; }
+    void note(char16_t unit) { present[(unit >> 6) & 63] |= std::uint64_t{1} << (unit & 63); }
+    bool mayHold(char16_t unit) const {
+        return (present[(unit >> 6) & 63] >> (unit & 63)) & 1;
+    }
 };
 
 namespace {
@@ -147,6 +154,7 @@ Folded fold(const icu::UnicodeString& src, Options options) {
     f.start.reserve(room);
     foldInto(src, options, [&f](char16_t unit, int32_t at, bool startsHere) {
         f.units.push_back(unit);
+        f.note(unit);
         f.origin.push_back(at);
         f.start.push_back(startsHere ? 1 : 0);
     });
@@ -350,6 +358,9 @@ std::vector<Range> findFolded(const Folded& hay, std::u16string_view p, bool bac
     std::vector<Range> found;
     const std::size_t m = p.size();
     if (m == 0 || m > hay.units.size()) return found;
+    // A needle with a unit the text lacks is not there.
+    for (char16_t unit : p)
+        if (!hay.mayHold(unit)) return found;
     std::u16string_view h(hay.units);
     auto toRange = [&](std::size_t at) {
         auto begin = static_cast<std::size_t>(hay.origin[at]);
@@ -637,15 +648,14 @@ bool FoldedText::contains(std::string_view needle) const {
         const char32_t syllable = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
         first = static_cast<char16_t>(0x1100 + (syllable - 0xAC00) / 588);
     }
-    if (first != 0 && folded_->units.find(first) == std::u16string::npos) return false;
+    if (first != 0 && !folded_->mayHold(first)) return false;
     return !findFolded(*folded_, foldedUnits(toUnicode(needle), Options::None), false, true).empty();
 }
 
 SearchWord::SearchWord(std::string_view word)
     : word_(word), onBytes_(byteSearchable(word)), units_(foldedUnits(toUnicode(word), Options::None)) {}
 
-// contains(std::string_view) with the word's test and units made already:
-// the first folded unit stands for the look contains() makes first.
+// contains(std::string_view) with the word's test and units made already.
 bool FoldedText::contains(const SearchWord& word) const {
     if (word.word_.empty()) return false;
     if (onBytes_) {
@@ -653,8 +663,6 @@ bool FoldedText::contains(const SearchWord& word) const {
         return text::contains(text_, word.word_);
     }
     if (text_.empty()) return false;
-    if (!word.units_.empty() && folded_->units.find(word.units_[0]) == std::u16string::npos)
-        return false;
     return !findFolded(*folded_, word.units_, false, true).empty();
 }
 
