@@ -393,9 +393,10 @@ std::vector<Range> findFolded(const Folded& hay, std::u16string_view p, bool bac
 
 // All matches (or the last one only when backwards), as source ranges.
 // `bytesRefused`: the caller found that byteSearch() refuses this search, so
-// the text is not read again to find that out.
+// the text is not read again to find that out; `knownValid`: the caller
+// found both texts well-formed.
 std::vector<Range> findAll(std::string_view text, std::string_view needle, Options options,
-                           bool firstOnly, bool bytesRefused = false) {
+                           bool firstOnly, bool bytesRefused = false, bool knownValid = false) {
     std::vector<Range> found;
     if (needle.empty() || text.empty()) return found;
     const bool backwards = has(options, Options::Backwards);
@@ -466,7 +467,7 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
     // Bytes that are not UTF-8 read as U+FFFD, one per bad sequence, as ICU
     // reads them: searched as that text, which mostly searches on bytes, the
     // text is not folded for every search.
-    if (!validUtf8(text) || !validUtf8(needle))
+    if (!knownValid && (!validUtf8(text) || !validUtf8(needle)))
         return findAll(withReplacements(text), withReplacements(needle), options, firstOnly);
     const Folded hay = fold(toUnicode(text), options);
     return findFolded(hay, foldedUnits(toUnicode(needle), options), backwards, firstOnly);
@@ -690,7 +691,8 @@ std::string replaceOccurrences(std::string_view text, std::string_view target,
         if (replacement.empty() || byteSearchable(replacement)) keepSearchable(out);
         return out;
     }
-    auto found = findAll(text, target, options, false, true);
+    // Both were found well-formed above.
+    auto found = findAll(text, target, options, false, true, true);
     if (found.empty()) return std::string(text);
     std::string out;
     if (isAscii(text) && isAscii(target)) {
