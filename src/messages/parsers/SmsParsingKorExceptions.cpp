@@ -49,6 +49,10 @@ class RuleText {
     void cutEach(std::initializer_list<std::string_view> words) {
         for (std::string_view w : words) cut(w);
     }
+    // Everything from the marker on, as cutAt does.
+    void cutFrom(std::string_view marker) {
+        if (mayChange(marker)) set(cutAt(t_, marker));
+    }
     std::string take() {
         folded_.reset();
         return std::move(t_);
@@ -109,34 +113,37 @@ std::string SmsParsingKor::kakaoPayPasteStrException(std::string_view text) {
             t = smstext::removeMatches(t, *p);
         t = cutAt(t, "가맹점 주문번호");
     }
-    t = removeWords(
-        t, {"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+    RuleText r(t);
+    r.cutEach({"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
             "페이머니 충전 후 정기결제 등록이 완료되었습니다",
             "페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후 결제가 완료되었어요",
             "※ 현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
             "선불전자영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
             "자세한 내용은 구매처에서 확인하세요", "[카카오페이 자동결제]", "카카오페이머니",
             "[카카오페이 카드 간편결제]", "[페이증권] 주간 수익 안내"});
-    t = replace(t, "지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다", "수익금");
-    t = removeWords(t, {"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
-                        "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
-                        "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.",
-                        "결제가 완료되었어요"});
-    t = cutAt(t, "받기 완료!받은");
-    return remove(t, "수수료 : 무료");
+    r.replaceBy("지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다", "수익금");
+    r.cutEach({"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
+               "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
+               "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.",
+               "결제가 완료되었어요"});
+    r.cutFrom("받기 완료!받은");
+    r.cut("수수료 : 무료");
+    return r.take();
 }
 
 std::string SmsParsingKor::kakaoBankException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "[카카오뱅크]")) t = replace(t, "[카카오뱅크] 카드결제", "[카카오뱅크]");
-    return remove(t, "결제가 완료되었어요");
+    RuleText t(text);
+    if (t.has("[카카오뱅크]")) t.replaceBy("[카카오뱅크] 카드결제", "[카카오뱅크]");
+    t.cut("결제가 완료되었어요");
+    return t.take();
 }
 
 std::string SmsParsingKor::disasterSubsidyException(std::string_view text) {
-    return removeWords(std::string(text),
-                       {"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
-                        "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다",
-                        "문의 : 비씨카드 콜센터", "문의 : 우리카드"});
+    RuleText t(text);
+    t.cutEach({"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
+               "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다", "문의 : 비씨카드 콜센터",
+               "문의 : 우리카드"});
+    return t.take();
 }
 
 std::string SmsParsingKor::IBKKiupException(std::string_view text) {
@@ -192,9 +199,10 @@ std::string SmsParsingKor::AppleContentsException(std::string_view text) {
 }
 
 std::string SmsParsingKor::SinhanCardException(std::string_view text) {
-    return cutAt(removeWords(std::string(text),
-                             {"‘제2차 경기도 재난기본소득’ [차감 안내]", "재난기본소득 차감"}),
-                 "☞경기도 재난기본소득이란?");
+    RuleText t(text);
+    t.cutEach({"‘제2차 경기도 재난기본소득’ [차감 안내]", "재난기본소득 차감"});
+    t.cutFrom("☞경기도 재난기본소득이란?");
+    return t.take();
 }
 
 std::string SmsParsingKor::JeonjuLoveException(std::string_view text) {
@@ -246,9 +254,11 @@ std::string SmsParsingKor::OnnuriException(std::string_view text) {
 }
 
 std::string SmsParsingKor::BCCardException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "BC바로")) t = remove(t, "BC 바로 K-패스");
-    return cutAt(cutAt(t, "휴대폰메시지 표준약관"), "문자(부고, 택배 등)");
+    RuleText t(text);
+    if (t.has("BC바로")) t.cut("BC 바로 K-패스");
+    t.cutFrom("휴대폰메시지 표준약관");
+    t.cutFrom("문자(부고, 택배 등)");
+    return t.take();
 }
 
 std::string SmsParsingKor::KTSmallPayment(std::string_view text) {
@@ -271,10 +281,13 @@ std::string SmsParsingKor::KBPayException(std::string_view text) {
 }
 
 std::string SmsParsingKor::EtcException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "정액권 사용내역"))
-        t = cutAt(removeWords(t, {"정액권 사용내역 안내문자입니다", "이용날짜"}), "남은금액");
-    return remove(t, "결제가 완료되었어요");
+    RuleText t(text);
+    if (t.has("정액권 사용내역")) {
+        t.cutEach({"정액권 사용내역 안내문자입니다", "이용날짜"});
+        t.cutFrom("남은금액");
+    }
+    t.cut("결제가 완료되었어요");
+    return t.take();
 }
 
 std::string SmsParsingKor::applyExceptionRules(std::string t) {
