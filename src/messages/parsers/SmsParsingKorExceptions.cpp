@@ -152,18 +152,15 @@ std::string SmsParsingKor::IBKKiupException(std::string_view text) {
 }
 
 std::string SmsParsingKor::KeyumException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "키움"))
-        t = removeWords(t, {"[키움] 해외증권 배당금 입금 안내", "[키움]배당금이 입금되었습니다.",
-                            "배당금이 입금되었습니다.", "거래내역을 확인해주시기 바랍니다.",
-                            "종목코드:", "종목명:", "(문의) 키움금융센터"});
-    if (containsAll(t, {"배당입금", "세전", "세후"})) {
-        static const Pattern kDividend(
-            R"re(배당입금\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?(\s)?\(세전\)|배당입금\s\:\s[0-9]{1,3}.+세후\))re");
-        t = smstext::cutAllMatchTexts(t, kDividend);
-        t = removeWords(t, {"세전", "세후"});
-    }
-    return t;
+    RuleText r(text);
+    if (r.has("키움"))
+        r.cutEach({"[키움] 해외증권 배당금 입금 안내", "[키움]배당금이 입금되었습니다.",
+                   "배당금이 입금되었습니다.", "거래내역을 확인해주시기 바랍니다.", "종목코드:",
+                   "종목명:", "(문의) 키움금융센터"});
+    if (!(r.has("배당입금") && r.has("세전") && r.has("세후"))) return r.take();
+    static const Pattern kDividend(
+        R"re(배당입금\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?(\s)?\(세전\)|배당입금\s\:\s[0-9]{1,3}.+세후\))re");
+    return removeWords(smstext::cutAllMatchTexts(r.take(), kDividend), {"세전", "세후"});
 }
 
 std::string SmsParsingKor::SinhanExcption(std::string_view text) {
@@ -172,17 +169,22 @@ std::string SmsParsingKor::SinhanExcption(std::string_view text) {
 }
 
 std::string SmsParsingKor::SinhanInvestException(std::string_view text) {
-    std::string t(text);
-    if (containsAny(t, {"신한금융투자", "신한투자증권"})) {
-        t = removeWords(t, {"[신한금융투자] 해외증권 배당금 입금 안내", "계좌번호 :", "종목 :",
-                            "해외배당금 :", "입금 완료", "고객지원센터 해외주식팀 ☎ 02-3772-2525",
-                            "은행이체입금", "상대계좌명 : "});
-        static const Pattern kFinal(
-            R"re(최종\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re");
-        if (contains(t, "최종")) t = smstext::cutAllMatchTexts(t, kFinal);
-    }
+    static const Pattern kFinal(R"re(최종\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re");
     static const Pattern kAccountName(R"re(계좌명\s\:\s\S{3})re");
-    if (contains(t, "계좌명")) t = smstext::cutAllMatchTexts(t, kAccountName);
+    RuleText r(text);
+    bool final = false;
+    if (r.has("신한금융투자") || r.has("신한투자증권")) {
+        r.cutEach({"[신한금융투자] 해외증권 배당금 입금 안내", "계좌번호 :", "종목 :", "해외배당금 :",
+                   "입금 완료", "고객지원센터 해외주식팀 ☎ 02-3772-2525", "은행이체입금",
+                   "상대계좌명 : "});
+        final = r.has("최종");
+    }
+    // Without the final figure cut, the account name is looked for in the
+    // same text.
+    const bool account = !final && r.has("계좌명");
+    std::string t = r.take();
+    if (final) t = smstext::cutAllMatchTexts(t, kFinal);
+    if (account || (final && contains(t, "계좌명"))) t = smstext::cutAllMatchTexts(t, kAccountName);
     return t;
 }
 
@@ -191,11 +193,11 @@ std::string SmsParsingKor::ChaiPayException(std::string_view text) {
 }
 
 std::string SmsParsingKor::AppleContentsException(std::string_view text) {
-    std::string t = removeWords(
-        std::string(text), {"[Apple]콘텐츠이용료 결제가 완료되었습니다.", "이용내역 문의처 :"});
+    RuleText r(text);
+    r.cutEach({"[Apple]콘텐츠이용료 결제가 완료되었습니다.", "이용내역 문의처 :"});
+    if (!r.has("서비스업체")) return r.take();
     static const Pattern kVendor(R"re(서비스업체\s\:\s((\S){1,10}))re");
-    if (contains(t, "서비스업체")) t = smstext::cutFirstMatch(t, kVendor);
-    return t;
+    return smstext::cutFirstMatch(r.take(), kVendor);
 }
 
 std::string SmsParsingKor::SinhanCardException(std::string_view text) {
