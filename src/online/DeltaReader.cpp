@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonTreeReader.h"
 #include "platform/foundation/Log.h"
 #include "storage/CloudUtil.h"
 
@@ -150,50 +151,6 @@ std::optional<nlohmann::json> wholeArray(std::string_view body) {
     return parsed;
 }
 
-// The JSON reader's own tree builder with fnd::Json::parse's depth limit,
-// telling where reading stopped.
-class JoinedSax {
-  public:
-    using json = nlohmann::json;
-    explicit JoinedSax(json& out) : dom_(out, false) {}
-    bool null() { return dom_.null(); }
-    bool boolean(bool b) { return dom_.boolean(b); }
-    bool number_integer(json::number_integer_t n) { return dom_.number_integer(n); }
-    bool number_unsigned(json::number_unsigned_t n) { return dom_.number_unsigned(n); }
-    bool number_float(json::number_float_t n, const json::string_t& s) { return dom_.number_float(n, s); }
-    bool string(json::string_t& s) { return dom_.string(s); }
-    bool binary(json::binary_t& b) { return dom_.binary(b); }
-    bool key(json::string_t& k) { return dom_.key(k); }
-    bool start_object(std::size_t n) { return deeper() && dom_.start_object(n); }
-    bool start_array(std::size_t n) { return deeper() && dom_.start_array(n); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
-        stoppedAt_ = at;
-        return dom_.parse_error(at, token, e);
-    }
-    // Whether reading stopped only for want of more text: a text that
-    // begins the same fails alike at a character both hold, and when a
-    // container nests too deep.
-    bool ranOut(std::size_t size) const { return !tooDeep_ && stoppedAt_ >= size; }
-
-  private:
-    bool deeper() {
-        tooDeep_ = ++depth_ > fnd::Json::kMaxDepth;
-        return !tooDeep_;
-    }
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
-    int depth_ = 0;
-    bool tooDeep_ = false;
-    std::size_t stoppedAt_ = 0;
-};
-
 // Pieces joined, read as fnd::Json::parse reads them (a NUL byte or nesting
 // past the limit refused) without an exception thrown and caught for each
 // failed try, which a broken body makes many of.
@@ -210,12 +167,14 @@ Joined joinedValue(std::string_view text) {
         return out;
     }
     nlohmann::json value;
-    JoinedSax sax(value);
-    if (nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) {
+    fnd::JsonTreeReader reader(value);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) {
         out.value = std::move(value);
         return out;
     }
-    out.longerMayRead = sax.ranOut(text.size());
+    // A text that begins the same fails alike at a character both hold, and
+    // when a container nests too deep: only one that ran out may read longer.
+    out.longerMayRead = !reader.tooDeep() && reader.stoppedAt() >= text.size();
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages/parsers/SmsWordGate.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -40,11 +41,63 @@ TEST(SmsWordGate, ReportsTheGroupsWhoseWordsAPlainTextHolds) {
     for (const auto& c : cases) EXPECT_EQ(gate().groupsIn(c.text), c.groups) << c.text;
 }
 
-TEST(SmsWordGate, ReportsEveryGroupForATextThatIsNotPlain) {
-    for (const char* text : {"하나카드 ◆ 1원", "café", "승인 \xFF", "\xEA\xB0", "1\u00A0원"})
-        EXPECT_EQ(gate().groupsIn(text), kAll) << text;
+// A well-formed text that is not plain is answered by its words, as the
+// text layer's search finds them (a decomposed syllable matches its composed
+// word, a sign that is not plain is found where it is); an ill-formed one
+// reports every group, as any operation of the text layer repairs its bytes.
+TEST(SmsWordGate, AnswersByWordsForATextThatIsNotPlain) {
+    struct Case {
+        const char* text;
+        std::uint64_t groups;
+    } cases[] = {
+        {"하나카드 ◆ 1원", 0b00001},
+        {"café", 0},
+        {"1\u00A0원", 0},
+        {"\u1112\u1161\u1102\u1161카드 KT", 0b00011},  // 하나 decomposed
+        {"€ 10 잔액 ◆", 0b11000},
+        {"$ é 누적", 0b10100},
+        {"KT\u0301", 0},  // an accent on T: the word would cut a character
+        {"승인 \xFF", kAll},
+        {"\xEA\xB0", kAll},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gate().groupsIn(c.text), c.groups) << c.text;
     EXPECT_TRUE(SmsWordGate::plainText("신한 KB 1,000원 (주)가게"));
     EXPECT_FALSE(SmsWordGate::plainText("１,000원"));
+}
+
+// On texts of every kind (decomposed syllables, marks, other scripts, signs,
+// a bad byte) the gate reports exactly the groups the text layer's search
+// finds (and, for a plain text, those of words that are not plain), or
+// every group for an ill-formed text.
+TEST(SmsWordGate, AgreesWithTheTextLayerOnAnyText) {
+    const std::vector<std::string> words = {"승인", "승인번호", "카드", "KB", "K",  "é",
+                                            "€",    "하나",     "\u1112\u1161", "원 ", "ô"};
+    std::vector<SmsWordGate::Group> groups;
+    for (const std::string& w : words) groups.push_back({w});
+    const SmsWordGate gate(std::move(groups));
+    const std::vector<std::string> pieces = {
+        "승", "인", "번", "호", " ", "카", "드", "K", "B", "원", "하", "나", "e", "o",
+        "\u0301", "\u0302", "\u1112", "\u1161", "\u1102", "é", "€", "漢", "Ж", "\xFF"};
+    std::mt19937 rng(29);
+    std::vector<std::uint64_t> bits;
+    const std::uint64_t all = (std::uint64_t{1} << words.size()) - 1;
+    int answeredByWords = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t k = rng() % 10; k > 0; --k) text += pieces[rng() % pieces.size()];
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (fnd::text::contains(text, words[i])) expected |= std::uint64_t{1} << i;
+        if (!fnd::text::isValidUtf8(text)) expected = all;
+        // A plain text reports the words that are not plain whatever it holds.
+        if (SmsWordGate::plainText(text))
+            for (std::size_t i = 0; i < words.size(); ++i)
+                if (!SmsWordGate::plainText(words[i])) expected |= std::uint64_t{1} << i;
+        gate.groupsIn(text, bits);
+        ASSERT_EQ(bits[0], expected) << text;
+        answeredByWords += fnd::text::isValidUtf8(text) && !SmsWordGate::plainText(text) && expected;
+    }
+    EXPECT_GT(answeredByWords, 500);  // texts folded for their words, and found to hold some
 }
 
 TEST(SmsWordGate, AnswersForMoreThanSixtyFourGroups) {

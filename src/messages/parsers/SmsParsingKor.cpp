@@ -79,16 +79,10 @@ std::string removeClosingPhrases(std::string text,
     const std::vector<const std::string*>& words = slot->words;
     const std::vector<bool>& plainWords = slot->plainWords;
     thread_local std::vector<std::uint64_t> bits;
+    // The gate finds the words of any well-formed text (folded once for a
+    // text that is not plain, and again after a word was cut), and every
+    // word in an ill-formed one, whose bytes removing any word repairs.
     bool plain = gate.groupsIn(text, bits);
-    // The gate finds every word in a text that is not plain: such a text,
-    // when well-formed (removing a word it lacks leaves it as it is), is
-    // folded once for the words it lacks, and again after a word was cut.
-    std::optional<fnd::text::FoldedText> folded;
-    auto refold = [&] {
-        folded.reset();
-        if (!plain && fnd::text::isValidUtf8(text)) folded.emplace(text);
-    };
-    refold();
     // Only the words whose bits are set are visited, in their order.
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::size_t j = i / 64;
@@ -104,14 +98,11 @@ std::string removeClosingPhrases(std::string text,
             if (smstext::replaceBytesIn(text, *words[i])) gate.groupsIn(text, bits);
             continue;
         }
-        if (folded && !folded->contains(*words[i])) continue;
         std::string next = remove(text, *words[i]);
         // Removing a word that is there shortens the text.
         if (next.size() != text.size()) {
-            folded.reset();
             text = std::move(next);
             plain = gate.groupsIn(text, bits);
-            refold();
         }
     }
     return text;

@@ -200,9 +200,9 @@ static_assert(kTriggerGroups <= 64);
 // Which groups of the currencies' words a text holds, in one pass over its
 // bytes, and whether it holds only ASCII and Hangul syllables. Such a text
 // holds a word exactly where the word's bytes are (the platform's search
-// finds the same there); for any other text every group is reported and
-// each is confirmed by its own search. "€" is left out: such a text cannot
-// hold it.
+// finds the same there), and the gate finds any other text's words as that
+// search does. "€" is left out of the gate, as a plain text cannot hold it:
+// its groups are reported for every other text.
 class AmountTriggers {
   public:
     struct Found {
@@ -210,12 +210,16 @@ class AmountTriggers {
         bool plain = false;
     };
 
-    AmountTriggers() : gate_(groups()) {}
+    AmountTriggers() : gate_(groups()) {
+        for (std::size_t g = 0; g < std::size(kForeignRows); ++g)
+            for (std::string_view w : kForeignRows[g].triggers)
+                if (w == "€") euroGroups_ |= std::uint64_t{1} << g;
+    }
 
     Found in(std::string_view text) const {
         thread_local std::vector<std::uint64_t> bits;
         const bool plain = gate_.groupsIn(text, bits);
-        return {bits[0], plain};
+        return {plain ? bits[0] : bits[0] | euroGroups_, plain};
     }
 
   private:
@@ -231,6 +235,7 @@ class AmountTriggers {
     }
 
     SmsWordGate gate_;
+    std::uint64_t euroGroups_ = 0;  // the groups with "€"
 };
 
 const AmountTriggers& amountTriggers() {

@@ -49,6 +49,10 @@ class RuleText {
     void cutEach(std::initializer_list<std::string_view> words) {
         for (std::string_view w : words) cut(w);
     }
+    // Everything from the marker on, as cutAt does.
+    void cutFrom(std::string_view marker) {
+        if (mayChange(marker)) set(cutAt(t_, marker));
+    }
     std::string take() {
         folded_.reset();
         return std::move(t_);
@@ -109,34 +113,37 @@ std::string SmsParsingKor::kakaoPayPasteStrException(std::string_view text) {
             t = smstext::removeMatches(t, *p);
         t = cutAt(t, "가맹점 주문번호");
     }
-    t = removeWords(
-        t, {"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+    RuleText r(t);
+    r.cutEach({"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
             "페이머니 충전 후 정기결제 등록이 완료되었습니다",
             "페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후 결제가 완료되었어요",
             "※ 현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
             "선불전자영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
             "자세한 내용은 구매처에서 확인하세요", "[카카오페이 자동결제]", "카카오페이머니",
             "[카카오페이 카드 간편결제]", "[페이증권] 주간 수익 안내"});
-    t = replace(t, "지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다", "수익금");
-    t = removeWords(t, {"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
-                        "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
-                        "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.",
-                        "결제가 완료되었어요"});
-    t = cutAt(t, "받기 완료!받은");
-    return remove(t, "수수료 : 무료");
+    r.replaceBy("지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다", "수익금");
+    r.cutEach({"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
+               "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
+               "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.",
+               "결제가 완료되었어요"});
+    r.cutFrom("받기 완료!받은");
+    r.cut("수수료 : 무료");
+    return r.take();
 }
 
 std::string SmsParsingKor::kakaoBankException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "[카카오뱅크]")) t = replace(t, "[카카오뱅크] 카드결제", "[카카오뱅크]");
-    return remove(t, "결제가 완료되었어요");
+    RuleText t(text);
+    if (t.has("[카카오뱅크]")) t.replaceBy("[카카오뱅크] 카드결제", "[카카오뱅크]");
+    t.cut("결제가 완료되었어요");
+    return t.take();
 }
 
 std::string SmsParsingKor::disasterSubsidyException(std::string_view text) {
-    return removeWords(std::string(text),
-                       {"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
-                        "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다",
-                        "문의 : 비씨카드 콜센터", "문의 : 우리카드"});
+    RuleText t(text);
+    t.cutEach({"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
+               "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다", "문의 : 비씨카드 콜센터",
+               "문의 : 우리카드"});
+    return t.take();
 }
 
 std::string SmsParsingKor::IBKKiupException(std::string_view text) {
@@ -145,18 +152,15 @@ std::string SmsParsingKor::IBKKiupException(std::string_view text) {
 }
 
 std::string SmsParsingKor::KeyumException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "키움"))
-        t = removeWords(t, {"[키움] 해외증권 배당금 입금 안내", "[키움]배당금이 입금되었습니다.",
-                            "배당금이 입금되었습니다.", "거래내역을 확인해주시기 바랍니다.",
-                            "종목코드:", "종목명:", "(문의) 키움금융센터"});
-    if (containsAll(t, {"배당입금", "세전", "세후"})) {
-        static const Pattern kDividend(
-            R"re(배당입금\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?(\s)?\(세전\)|배당입금\s\:\s[0-9]{1,3}.+세후\))re");
-        t = smstext::cutAllMatchTexts(t, kDividend);
-        t = removeWords(t, {"세전", "세후"});
-    }
-    return t;
+    RuleText r(text);
+    if (r.has("키움"))
+        r.cutEach({"[키움] 해외증권 배당금 입금 안내", "[키움]배당금이 입금되었습니다.",
+                   "배당금이 입금되었습니다.", "거래내역을 확인해주시기 바랍니다.", "종목코드:",
+                   "종목명:", "(문의) 키움금융센터"});
+    if (!(r.has("배당입금") && r.has("세전") && r.has("세후"))) return r.take();
+    static const Pattern kDividend(
+        R"re(배당입금\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?(\s)?\(세전\)|배당입금\s\:\s[0-9]{1,3}.+세후\))re");
+    return removeWords(smstext::cutAllMatchTexts(r.take(), kDividend), {"세전", "세후"});
 }
 
 std::string SmsParsingKor::SinhanExcption(std::string_view text) {
@@ -165,17 +169,22 @@ std::string SmsParsingKor::SinhanExcption(std::string_view text) {
 }
 
 std::string SmsParsingKor::SinhanInvestException(std::string_view text) {
-    std::string t(text);
-    if (containsAny(t, {"신한금융투자", "신한투자증권"})) {
-        t = removeWords(t, {"[신한금융투자] 해외증권 배당금 입금 안내", "계좌번호 :", "종목 :",
-                            "해외배당금 :", "입금 완료", "고객지원센터 해외주식팀 ☎ 02-3772-2525",
-                            "은행이체입금", "상대계좌명 : "});
-        static const Pattern kFinal(
-            R"re(최종\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re");
-        if (contains(t, "최종")) t = smstext::cutAllMatchTexts(t, kFinal);
-    }
+    static const Pattern kFinal(R"re(최종\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re");
     static const Pattern kAccountName(R"re(계좌명\s\:\s\S{3})re");
-    if (contains(t, "계좌명")) t = smstext::cutAllMatchTexts(t, kAccountName);
+    RuleText r(text);
+    bool final = false;
+    if (r.has("신한금융투자") || r.has("신한투자증권")) {
+        r.cutEach({"[신한금융투자] 해외증권 배당금 입금 안내", "계좌번호 :", "종목 :", "해외배당금 :",
+                   "입금 완료", "고객지원센터 해외주식팀 ☎ 02-3772-2525", "은행이체입금",
+                   "상대계좌명 : "});
+        final = r.has("최종");
+    }
+    // Without the final figure cut, the account name is looked for in the
+    // same text.
+    const bool account = !final && r.has("계좌명");
+    std::string t = r.take();
+    if (final) t = smstext::cutAllMatchTexts(t, kFinal);
+    if (account || (final && contains(t, "계좌명"))) t = smstext::cutAllMatchTexts(t, kAccountName);
     return t;
 }
 
@@ -184,17 +193,18 @@ std::string SmsParsingKor::ChaiPayException(std::string_view text) {
 }
 
 std::string SmsParsingKor::AppleContentsException(std::string_view text) {
-    std::string t = removeWords(
-        std::string(text), {"[Apple]콘텐츠이용료 결제가 완료되었습니다.", "이용내역 문의처 :"});
+    RuleText r(text);
+    r.cutEach({"[Apple]콘텐츠이용료 결제가 완료되었습니다.", "이용내역 문의처 :"});
+    if (!r.has("서비스업체")) return r.take();
     static const Pattern kVendor(R"re(서비스업체\s\:\s((\S){1,10}))re");
-    if (contains(t, "서비스업체")) t = smstext::cutFirstMatch(t, kVendor);
-    return t;
+    return smstext::cutFirstMatch(r.take(), kVendor);
 }
 
 std::string SmsParsingKor::SinhanCardException(std::string_view text) {
-    return cutAt(removeWords(std::string(text),
-                             {"‘제2차 경기도 재난기본소득’ [차감 안내]", "재난기본소득 차감"}),
-                 "☞경기도 재난기본소득이란?");
+    RuleText t(text);
+    t.cutEach({"‘제2차 경기도 재난기본소득’ [차감 안내]", "재난기본소득 차감"});
+    t.cutFrom("☞경기도 재난기본소득이란?");
+    return t.take();
 }
 
 std::string SmsParsingKor::JeonjuLoveException(std::string_view text) {
@@ -246,9 +256,11 @@ std::string SmsParsingKor::OnnuriException(std::string_view text) {
 }
 
 std::string SmsParsingKor::BCCardException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "BC바로")) t = remove(t, "BC 바로 K-패스");
-    return cutAt(cutAt(t, "휴대폰메시지 표준약관"), "문자(부고, 택배 등)");
+    RuleText t(text);
+    if (t.has("BC바로")) t.cut("BC 바로 K-패스");
+    t.cutFrom("휴대폰메시지 표준약관");
+    t.cutFrom("문자(부고, 택배 등)");
+    return t.take();
 }
 
 std::string SmsParsingKor::KTSmallPayment(std::string_view text) {
@@ -271,10 +283,13 @@ std::string SmsParsingKor::KBPayException(std::string_view text) {
 }
 
 std::string SmsParsingKor::EtcException(std::string_view text) {
-    std::string t(text);
-    if (contains(t, "정액권 사용내역"))
-        t = cutAt(removeWords(t, {"정액권 사용내역 안내문자입니다", "이용날짜"}), "남은금액");
-    return remove(t, "결제가 완료되었어요");
+    RuleText t(text);
+    if (t.has("정액권 사용내역")) {
+        t.cutEach({"정액권 사용내역 안내문자입니다", "이용날짜"});
+        t.cutFrom("남은금액");
+    }
+    t.cut("결제가 완료되었어요");
+    return t.take();
 }
 
 std::string SmsParsingKor::applyExceptionRules(std::string t) {
@@ -335,22 +350,10 @@ std::string SmsParsingKor::applyExceptionRules(std::string t) {
         for (const GatedRule& r : kRules) groups.push_back(r.words);
         return SmsWordGate(std::move(groups));
     }();
-    // The gate reads a plain text on its bytes. Any other well-formed text
-    // is folded once and searched for each rule's words as the rules search
-    // it, instead of every rule folding it again to find them missing. An
-    // ill-formed text goes to every rule (any of them repairs its bytes).
-    auto rulesFor = [](std::string_view text) -> std::uint64_t {
-        if (SmsWordGate::plainText(text) || !fnd::text::isValidUtf8(text)) return kGate.groupsIn(text);
-        const fnd::text::FoldedText folded(text);
-        std::uint64_t may = 0;
-        for (std::size_t i = 0; i < std::size(kRules); ++i)
-            for (const std::string& word : kRules[i].words)
-                if (folded.contains(word)) {
-                    may |= std::uint64_t{1} << i;
-                    break;
-                }
-        return may;
-    };
+    // The gate reads a plain text on its bytes and folds any other
+    // well-formed one once for every rule's words, as the rules search it.
+    // An ill-formed text goes to every rule (any of them repairs its bytes).
+    auto rulesFor = [](std::string_view text) { return kGate.groupsIn(text); };
     std::uint64_t may = rulesFor(t);
     for (std::size_t i = 0; i < std::size(kRules); ++i) {
         if ((may & (std::uint64_t{1} << i)) == 0) continue;

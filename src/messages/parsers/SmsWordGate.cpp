@@ -35,10 +35,12 @@ SmsWordGate::SmsWordGate(std::vector<Group> groups)
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::string& w : groups[g]) {
             if (w.empty()) continue;
+            searchWords_.emplace_back(fnd::text::SearchWord(w), g);
             // A word that is not plain may still match a plain text (a
             // decomposed syllable): its group is always reported.
             if (!plainText(w)) {
                 always_.push_back(g);
+                otherWords_.emplace_back(fnd::text::SearchWord(w), g);
                 continue;
             }
             if (w.size() == 1) {
@@ -81,11 +83,12 @@ SmsWordGate::SmsWordGate(std::vector<Group> groups)
     for (std::size_t k = 1; k < syllableStart_.size(); ++k) syllableStart_[k] += syllableStart_[k - 1];
 }
 
-bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
+bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits, bool passOthers) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     auto set = [bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
-    for (std::size_t g : always_) set(g);
+    if (!passOthers)
+        for (std::size_t g : always_) set(g);
     // Whether the word, whose first `known` bytes are those at i, is there
     // (most words differ from the text within a few bytes: no call).
     auto at = [&](const std::string& w, std::size_t i, std::size_t known) {
@@ -101,7 +104,12 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
             continue;
         }
         if (kind == 2) {
-            if (syllableAt(p + i, n - i) == 0) return false;
+            if (syllableAt(p + i, n - i) == 0) {
+                if (!passOthers) return false;
+                // A well-formed character: its lead byte tells its length.
+                i += p[i] >= 0xF0 ? 4 : p[i] >= 0xE0 ? 3 : 2;
+                continue;
+            }
             const std::uint16_t k = syllableKey(p + i);
             if (syllables_[k / 64] & (std::uint64_t{1} << (k % 64)))
                 for (std::uint32_t w = syllableStart_[k], end = syllableStart_[k + 1]; w < end; ++w)
@@ -124,9 +132,27 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
 
 bool SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
     bits.assign((groupCount_ + 63) / 64, 0);
-    if (scan(text, bits.data())) return true;
-    // Not plain: every group may occur.
-    for (std::size_t g = 0; g < groupCount_; ++g) bits[g / 64] |= std::uint64_t{1} << (g % 64);
+    if (scan(text, bits.data(), false)) return true;
+    // Not plain: the bits the scan set before it stopped are read again.
+    std::fill(bits.begin(), bits.end(), 0);
+    auto set = [&bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
+    auto unset = [&bits](std::size_t g) { return (bits[g / 64] & (std::uint64_t{1} << (g % 64))) == 0; };
+    if (!fnd::text::isValidUtf8(text)) {
+        for (std::size_t g = 0; g < groupCount_; ++g) set(g);
+        return false;
+    }
+    const fnd::text::FoldedText folded(text);
+    // A text that searches on bytes holds a plain word where its bytes are,
+    // and such a word begins at ASCII or a syllable: the scan passes the
+    // other characters, and only the words that are not plain are searched.
+    if (folded.onBytes()) {
+        scan(text, bits.data(), true);
+        for (const auto& [word, g] : otherWords_)
+            if (unset(g) && folded.contains(word)) set(g);
+        return false;
+    }
+    for (const auto& [word, g] : searchWords_)
+        if (unset(g) && folded.contains(word)) set(g);
     return false;
 }
 

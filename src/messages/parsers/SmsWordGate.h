@@ -5,25 +5,30 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/foundation/Text.h"
 
 // Tells in one pass over a text which groups of fixed words may occur in
 // it, so that a step whose words are all absent can be skipped
 // instead of searching for each word in turn.
 //
-// The answer is exact for a text of ASCII and Hangul syllables only (most
-// messages): there a plain byte search finds what the platform's string
-// search finds. A group with a word that is not plain is always reported
-// (such a word may match a plain text by canonical equivalence). Any other text (other scripts,
-// marks, ill-formed bytes) answers "every group may occur", so the caller runs its exact searches.
+// A text of ASCII and Hangul syllables only (most messages) is read on its
+// bytes: there a plain byte search finds what the platform's string search
+// finds, and a group with a word that is not plain is always reported (such
+// a word may match a plain text by canonical equivalence). Any other
+// well-formed text (other scripts, marks) is folded once and searched for
+// each word as the platform's search finds it: the answer is exact for every
+// well-formed text. An ill-formed one answers "every group may occur", as
+// any operation of the text layer repairs its bytes.
 class SmsWordGate {
   public:
     using Group = std::vector<std::string>;
     explicit SmsWordGate(std::vector<Group> groups);
 
-    // Bit g set when a word of group g occurs in the text (always all bits
-    // of the groups for a text that is not ASCII and Hangul only). The
-    // first form answers for the first 64 groups.
+    // Bit g set when a word of group g occurs in the text (all bits for an
+    // ill-formed text). The first form answers for the first 64 groups.
     std::uint64_t groupsIn(std::string_view text) const;
     // The second form also tells whether the text is plain (ASCII and
     // Hangul syllables only).
@@ -40,7 +45,9 @@ class SmsWordGate {
         std::size_t group;
     };
     // Sets the bits of the groups found; false when the text is not plain.
-    bool scan(std::string_view text, std::uint64_t* bits) const;
+    // Passing other characters (in a text that searches on bytes), it reads
+    // only the plain words and reports none of the others.
+    bool scan(std::string_view text, std::uint64_t* bits, bool passOthers) const;
 
     // Words of two or more bytes starting with ASCII, sorted by their first
     // two bytes, with a bitmap of the pairs that start one; words starting
@@ -63,5 +70,9 @@ class SmsWordGate {
     // 1 for one that begins a word, 2 for a byte beyond ASCII.
     std::array<std::uint8_t, 256> byteKind_{};
     std::vector<std::size_t> always_;
+    // Every word, and the words that are not plain, read once for the
+    // search of a text that is not plain.
+    std::vector<std::pair<fnd::text::SearchWord, std::size_t>> searchWords_;
+    std::vector<std::pair<fnd::text::SearchWord, std::size_t>> otherWords_;
     std::size_t groupCount_ = 0;
 };

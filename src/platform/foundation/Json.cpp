@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/foundation/JsonTreeReader.h"
+
 namespace fnd {
 namespace {
-
-struct TooDeep {};
 
 void setError(JsonError* error, std::string message, std::size_t offset = 0) {
     if (error) *error = JsonError{std::move(message), offset};
@@ -222,28 +222,20 @@ std::optional<std::string> writeValue(const BasicJson& value, Json::KeyOrder ord
 }  // namespace
 
 std::optional<nlohmann::json> Json::parse(std::string_view text, JsonError* error) {
-    // Start events report the depth outside the container being opened.
-    auto limitDepth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        using E = nlohmann::json::parse_event_t;
-        if ((event == E::object_start || event == E::array_start) && depth >= kMaxDepth)
-            throw TooDeep{};
-        return true;
-    };
     // The parser takes a NUL for the end of the text and would hand back
     // what lies before it; JSON never holds a raw NUL, so the text is refused.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         setError(error, "a NUL byte in the text", nul + 1);
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
-    } catch (const nlohmann::json::parse_error& e) {
-        setError(error, e.what(), e.byte);
-    } catch (const nlohmann::json::exception& e) {
-        setError(error, e.what());
-    } catch (const TooDeep&) {
+    nlohmann::json value;
+    JsonTreeReader reader(value);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) return value;
+    if (reader.tooDeep()) {
         setError(error, "nesting too deep");
         if (error) error->tooDeep = true;
+    } else {
+        setError(error, reader.message(), reader.errorByte());
     }
     return std::nullopt;
 }

@@ -30,8 +30,15 @@ struct Folded {
     std::vector<int32_t> origin;
     std::vector<char> start;
     int32_t sourceLength = 0;
+    // The units present, by their low twelve bits: a needle with a unit
+    // whose bit is clear is not there, found without reading the units.
+    std::array<std::uint64_t, 64> present{};
 
     bool boundary(std::size_t i) const { return i == units.size() || start[i]; }
+    void note(char16_t unit) { present[(unit >> 6) & 63] |= std::uint64_t{1} << (unit & 63); }
+    bool mayHold(char16_t unit) const {
+        return (present[(unit >> 6) & 63] >> (unit & 63)) & 1;
+    }
 };
 
 namespace {
@@ -147,6 +154,7 @@ Folded fold(const icu::UnicodeString& src, Options options) {
     f.start.reserve(room);
     foldInto(src, options, [&f](char16_t unit, int32_t at, bool startsHere) {
         f.units.push_back(unit);
+        f.note(unit);
         f.origin.push_back(at);
         f.start.push_back(startsHere ? 1 : 0);
     });
@@ -350,6 +358,9 @@ std::vector<Range> findFolded(const Folded& hay, std::u16string_view p, bool bac
     std::vector<Range> found;
     const std::size_t m = p.size();
     if (m == 0 || m > hay.units.size()) return found;
+    // A needle with a unit the text lacks is not there.
+    for (char16_t unit : p)
+        if (!hay.mayHold(unit)) return found;
     std::u16string_view h(hay.units);
     auto toRange = [&](std::size_t at) {
         auto begin = static_cast<std::size_t>(hay.origin[at]);
@@ -382,9 +393,10 @@ std::vector<Range> findFolded(const Folded& hay, std::u16string_view p, bool bac
 
 // All matches (or the last one only when backwards), as source ranges.
 // `bytesRefused`: the caller found that byteSearch() refuses this search, so
-// the text is not read again to find that out.
+// the text is not read again to find that out; `knownValid`: the caller
+// found both texts well-formed.
 std::vector<Range> findAll(std::string_view text, std::string_view needle, Options options,
-                           bool firstOnly, bool bytesRefused = false) {
+                           bool firstOnly, bool bytesRefused = false, bool knownValid = false) {
     std::vector<Range> found;
     if (needle.empty() || text.empty()) return found;
     const bool backwards = has(options, Options::Backwards);
@@ -455,7 +467,7 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
     // Bytes that are not UTF-8 read as U+FFFD, one per bad sequence, as ICU
     // reads them: searched as that text, which mostly searches on bytes, the
     // text is not folded for every search.
-    if (!validUtf8(text) || !validUtf8(needle))
+    if (!knownValid && (!validUtf8(text) || !validUtf8(needle)))
         return findAll(withReplacements(text), withReplacements(needle), options, firstOnly);
     const Folded hay = fold(toUnicode(text), options);
     return findFolded(hay, foldedUnits(toUnicode(needle), options), backwards, firstOnly);
@@ -637,8 +649,22 @@ bool FoldedText::contains(std::string_view needle) const {
         const char32_t syllable = ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
         first = static_cast<char16_t>(0x1100 + (syllable - 0xAC00) / 588);
     }
-    if (first != 0 && folded_->units.find(first) == std::u16string::npos) return false;
+    if (first != 0 && !folded_->mayHold(first)) return false;
     return !findFolded(*folded_, foldedUnits(toUnicode(needle), Options::None), false, true).empty();
+}
+
+SearchWord::SearchWord(std::string_view word)
+    : word_(word), onBytes_(byteSearchable(word)), units_(foldedUnits(toUnicode(word), Options::None)) {}
+
+// contains(std::string_view) with the word's test and units made already.
+bool FoldedText::contains(const SearchWord& word) const {
+    if (word.word_.empty()) return false;
+    if (onBytes_) {
+        if (word.onBytes_) return text_.find(word.word_) != std::string_view::npos;
+        return text::contains(text_, word.word_);
+    }
+    if (text_.empty()) return false;
+    return !findFolded(*folded_, word.units_, false, true).empty();
 }
 
 std::string replaceOccurrences(std::string_view text, std::string_view target,
@@ -665,7 +691,8 @@ std::string replaceOccurrences(std::string_view text, std::string_view target,
         if (replacement.empty() || byteSearchable(replacement)) keepSearchable(out);
         return out;
     }
-    auto found = findAll(text, target, options, false, true);
+    // Both were found well-formed above.
+    auto found = findAll(text, target, options, false, true, true);
     if (found.empty()) return std::string(text);
     std::string out;
     if (isAscii(text) && isAscii(target)) {

@@ -78,6 +78,19 @@ bool contains(std::string_view text, std::string_view needle, Options options = 
 // search on bytes, are made once here instead of once per needle. The text
 // must outlive the value.
 struct Folded;
+// A needle looked for in many texts (a fixed word of a list), read once: its
+// byte test and its folded units are made here instead of at every search.
+class SearchWord {
+  public:
+    explicit SearchWord(std::string_view word);
+    const std::string& text() const { return word_; }
+
+  private:
+    friend class FoldedText;
+    std::string word_;
+    bool onBytes_;
+    std::u16string units_;  // folded as a needle, for a text that does not search on bytes
+};
 class FoldedText {
   public:
     explicit FoldedText(std::string_view text);
@@ -85,6 +98,8 @@ class FoldedText {
     FoldedText(FoldedText&&) noexcept;
     FoldedText& operator=(FoldedText&&) noexcept;
     bool contains(std::string_view needle) const;
+    // The same for a word read once: answers as contains(word.text()).
+    bool contains(const SearchWord& word) const;
     // Whether plain searches in the text answer as byte searches do.
     bool onBytes() const { return onBytes_; }
 

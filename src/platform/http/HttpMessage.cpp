@@ -6,6 +6,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/http/FileFolder.h"
+
 namespace http {
 
 std::string Request::header(std::string_view name) const {
@@ -100,27 +102,7 @@ std::optional<ByteRange> parseByteRange(std::string_view header, uint64_t size) 
 
 std::optional<std::filesystem::path> fileUnder(const std::filesystem::path& root,
                                                std::string_view path) {
-    if (path.find('\0') != std::string_view::npos) return std::nullopt;
-    std::filesystem::path relative;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t next = path.find('/', at);
-        if (next == std::string_view::npos) next = path.size();
-        const std::string_view part = path.substr(at, next - at);
-        if (part == "..") return std::nullopt;
-        if (!part.empty() && part != ".") relative /= std::string(part);
-        at = next + 1;
-    }
-    if (relative.empty()) return std::nullopt;
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::canonical(root, ec);
-    if (ec) return std::nullopt;
-    const std::filesystem::path file = std::filesystem::canonical(base / relative, ec);
-    if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    // A symbolic link may lead out of the folder.
-    auto [b, f] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
-    if (b != base.end()) return std::nullopt;
-    return file;
+    return FileFolder(root).fileFor(path);
 }
 
 }  // namespace http

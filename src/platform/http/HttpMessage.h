@@ -63,7 +63,8 @@ std::optional<ByteRange> parseByteRange(std::string_view header, uint64_t size);
 
 // The file under `root` that a request path names, or nothing when the
 // path leaves the folder (a ".." component, a symbolic link out of it),
-// names no regular file, or holds a NUL byte.
+// names no regular file, or holds a NUL byte. (A request that looks up
+// several files resolves the folder once, through a FileFolder.)
 std::optional<std::filesystem::path> fileUnder(const std::filesystem::path& root,
                                                std::string_view path);
 

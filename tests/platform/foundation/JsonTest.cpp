@@ -146,6 +146,24 @@ TEST(JsonParse, ValuesAndErrorsWithoutThrowing) {
         EXPECT_FALSE(Json::parse(text, &error)) << text.size();
         EXPECT_EQ(error.offset, text.find('\0') + 1);
     }
+    // The reason is the JSON reader's own, with the byte it names (none for
+    // a number beyond its range), as its throwing parse gives them.
+    for (const char* text : {"{\"a\":1,}", "[1,2", "tru", "\"\xFF\"", "{} x", "[1e999]",
+                             "{\"a\" 1}", "-"}) {
+        SCOPED_TRACE(text);
+        fnd::JsonError error;
+        EXPECT_FALSE(Json::parse(text, &error));
+        try {
+            (void)json::parse(text);
+            ADD_FAILURE() << "the reader took it";
+        } catch (const json::parse_error& e) {
+            EXPECT_EQ(error.message, e.what());
+            EXPECT_EQ(error.offset, e.byte);
+        } catch (const json::exception& e) {
+            EXPECT_EQ(error.message, e.what());
+            EXPECT_EQ(error.offset, 0u);
+        }
+    }
     fnd::JsonError error;
     EXPECT_FALSE(Json::parse(nested(Json::kMaxDepth + 1), &error));
     EXPECT_EQ(error.message, "nesting too deep");

@@ -107,6 +107,8 @@ TEST_F(Text, RangeOfHonoursOptionsAndAnswersInUtf16) {
         EXPECT_EQ(text::contains(c.text, c.needle), c.expected.found()) << c.text << " / " << c.needle;
         EXPECT_EQ(text::FoldedText(c.text).contains(c.needle), c.expected.found())
             << c.text << " / " << c.needle;
+        EXPECT_EQ(text::FoldedText(c.text).contains(text::SearchWord(c.needle)), c.expected.found())
+            << c.text << " / " << c.needle;
     }
     EXPECT_TRUE(text::contains("Crème brûlée", "BRULEE", ci | di));
     EXPECT_FALSE(text::contains("Crème brûlée", "brulee", ci));
@@ -178,9 +180,13 @@ TEST_F(Text, FoldedTextAnswersAsEachSearch) {
     // Every needle of the table in every text of it.
     for (const auto& t : cases) {
         const text::FoldedText folded(t.text);
-        for (const auto& n : cases)
+        for (const auto& n : cases) {
             EXPECT_EQ(folded.contains(n.needle), text::contains(t.text, n.needle))
                 << t.text << " / " << n.needle;
+            // A needle read once answers alike.
+            EXPECT_EQ(folded.contains(text::SearchWord(n.needle)), text::contains(t.text, n.needle))
+                << t.text << " / " << n.needle;
+        }
     }
 }
 
@@ -220,6 +226,7 @@ TEST_F(Text, FoldedTextAnswersAsEachSearchOnMixedPieces) {
             const bool expected = text::contains(text, needle);
             found += expected;
             ASSERT_EQ(folded.contains(needle), expected) << text << " / " << needle;
+            ASSERT_EQ(folded.contains(text::SearchWord(needle)), expected) << text << " / " << needle;
         }
     }
     EXPECT_GT(found, 500);  // the table tries found needles as well as absent ones

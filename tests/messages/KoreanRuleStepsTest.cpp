@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages/SmsText.h"
+#include "messages/parsers/SmsParsingKor.h"
+
+namespace {
+
+using smstext::Pattern;
+
+// The rules that work on one text as they are written step by step on the
+// text layer's operations, each step reading the text anew.
+std::string kakaoPaySteps(std::string t) {
+    using namespace smstext;
+    if (contains(t, "카카오페이머니")) {
+        static const Pattern kProduct(R"re(\-\s상품명\s\:\s(.){10,50}\;)re"),
+            kPurchases(R"re(Purchases\son\s[0-9][1-9]\.[0-9][1-9])re"),
+            kDetails(R"re(상세\s항목은(.){5,50}\s가능해요)re");
+        for (const Pattern* p : {&kProduct, &kPurchases, &kDetails}) t = removeMatches(t, *p);
+        t = cutAt(t, "가맹점 주문번호");
+    }
+    t = removeWords(t, {"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+                        "페이머니 충전 후 정기결제 등록이 완료되었습니다",
+                        "페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후 결제가 완료되었어요",
+                        "※ 현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+                        "선불전자영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+                        "자세한 내용은 구매처에서 확인하세요", "[카카오페이 자동결제]", "카카오페이머니",
+                        "[카카오페이 카드 간편결제]", "[페이증권] 주간 수익 안내"});
+    t = replace(t, "지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다", "수익금");
+    t = removeWords(t, {"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
+                        "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
+                        "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.",
+                        "결제가 완료되었어요"});
+    t = cutAt(t, "받기 완료!받은");
+    return remove(t, "수수료 : 무료");
+}
+
+std::string kakaoBankSteps(std::string t) {
+    using namespace smstext;
+    if (contains(t, "[카카오뱅크]")) t = replace(t, "[카카오뱅크] 카드결제", "[카카오뱅크]");
+    return remove(t, "결제가 완료되었어요");
+}
+
+std::string disasterSubsidySteps(std::string t) {
+    return smstext::removeWords(t, {"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
+                                    "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다",
+                                    "문의 : 비씨카드 콜센터", "문의 : 우리카드"});
+}
+
+std::string keyumSteps(std::string t) {
+    using namespace smstext;
+    if (contains(t, "키움"))
+        t = removeWords(t, {"[키움] 해외증권 배당금 입금 안내", "[키움]배당금이 입금되었습니다.",
+                            "배당금이 입금되었습니다.", "거래내역을 확인해주시기 바랍니다.",
+                            "종목코드:", "종목명:", "(문의) 키움금융센터"});
+    if (containsAll(t, {"배당입금", "세전", "세후"})) {
+        static const Pattern kDividend(
+            R"re(배당입금\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?(\s)?\(세전\)|배당입금\s\:\s[0-9]{1,3}.+세후\))re");
+        t = cutAllMatchTexts(t, kDividend);
+        t = removeWords(t, {"세전", "세후"});
+    }
+    return t;
+}
+
+std::string sinhanInvestSteps(std::string t) {
+    using namespace smstext;
+    if (containsAny(t, {"신한금융투자", "신한투자증권"})) {
+        t = removeWords(t, {"[신한금융투자] 해외증권 배당금 입금 안내", "계좌번호 :", "종목 :",
+                            "해외배당금 :", "입금 완료", "고객지원센터 해외주식팀 ☎ 02-3772-2525",
+                            "은행이체입금", "상대계좌명 : "});
+        static const Pattern kFinal(R"re(최종\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re");
+        if (contains(t, "최종")) t = cutAllMatchTexts(t, kFinal);
+    }
+    static const Pattern kAccountName(R"re(계좌명\s\:\s\S{3})re");
+    if (contains(t, "계좌명")) t = cutAllMatchTexts(t, kAccountName);
+    return t;
+}
+
+std::string appleSteps(std::string t) {
+    using namespace smstext;
+    t = removeWords(t, {"[Apple]콘텐츠이용료 결제가 완료되었습니다.", "이용내역 문의처 :"});
+    static const Pattern kVendor(R"re(서비스업체\s\:\s((\S){1,10}))re");
+    if (contains(t, "서비스업체")) t = cutFirstMatch(t, kVendor);
+    return t;
+}
+
+std::string sinhanCardSteps(std::string t) {
+    using namespace smstext;
+    return cutAt(removeWords(t, {"‘제2차 경기도 재난기본소득’ [차감 안내]", "재난기본소득 차감"}),
+                 "☞경기도 재난기본소득이란?");
+}
+
+std::string bcCardSteps(std::string t) {
+    using namespace smstext;
+    if (contains(t, "BC바로")) t = remove(t, "BC 바로 K-패스");
+    return cutAt(cutAt(t, "휴대폰메시지 표준약관"), "문자(부고, 택배 등)");
+}
+
+std::string etcSteps(std::string t) {
+    using namespace smstext;
+    if (contains(t, "정액권 사용내역"))
+        t = cutAt(removeWords(t, {"정액권 사용내역 안내문자입니다", "이용날짜"}), "남은금액");
+    return remove(t, "결제가 완료되었어요");
+}
+
+// Each rule gives what its steps give, on texts that hold its words (in
+// every order, several times, cut by a blank), lack them, and on each made
+// not plain (a decomposed syllable, an accent, another script inside the
+// words) or ill-formed (a bad byte, a cut syllable), where every step
+// searches folded or repairs the bytes.
+TEST(KoreanRuleSteps, ARuleOnOneTextGivesWhatItsStepsGive) {
+    using K = SmsParsingKor;
+    struct Rule {
+        std::string (*rule)(std::string_view);
+        std::string (*steps)(std::string);
+        std::vector<std::string> texts;
+    } rules[] = {
+        {K::kakaoPayPasteStrException, kakaoPaySteps,
+         {"카카오페이머니 - 상품명 : 가나다라마바사아자차카; 1원 가맹점 주문번호 12",
+          "[카카오페이 자동결제] 1원 받기 완료!받은 돈 수수료 : 무료",
+          "지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다 12원 결제가 완료되었어요",
+          "※ 현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요 [페이증권] 주간 수익 안내",
+          "카카오페이 머니 1원"}},
+        {K::kakaoBankException, kakaoBankSteps,
+         {"[카카오뱅크] 카드결제 1원 결제가 완료되었어요", "[카카오뱅크] 1원", "카카오뱅크 카드결제"}},
+        {K::disasterSubsidyException, disasterSubsidySteps,
+         {"힘내라 우리경제 문의 : 우리카드 1원", "정부 긴급재난지원금 힘내라 우리국민 힘내라 우리국민",
+          "힘내라우리경제"}},
+        {K::KeyumException, keyumSteps,
+         {"키움 배당입금: 1,000원(세전) 세후 1원", "[키움]배당금이 입금되었습니다. 종목명: 가",
+          "배당입금 : 12 세전 세후)", "키움증권 배당"}},
+        {K::SinhanInvestException, sinhanInvestSteps,
+         {"신한투자증권 계좌번호 : 1 최종 1,000원 계좌명 : 홍길동", "신한금융투자 입금 완료 1원",
+          "계좌명 : 홍길동님 1원", "신한 투자 최종 1원"}},
+        {K::AppleContentsException, appleSteps,
+         {"[Apple]콘텐츠이용료 결제가 완료되었습니다. 서비스업체 : 가게 1원",
+          "이용내역 문의처 : 1 서비스업체 : 가나다", "Apple 서비스 업체"}},
+        {K::SinhanCardException, sinhanCardSteps,
+         {"‘제2차 경기도 재난기본소득’ [차감 안내] 1원 ☞경기도 재난기본소득이란? 끝",
+          "재난기본소득 차감 1원", "경기도 재난기본소득이란?"}},
+        {K::BCCardException, bcCardSteps,
+         {"BC바로 BC 바로 K-패스 1원", "1원 휴대폰메시지 표준약관 문자(부고, 택배 등) 끝",
+          "문자(부고, 택배 등) 1원", "BC 바로 1원"}},
+        {K::EtcException, etcSteps,
+         {"정액권 사용내역 이용날짜 1원 남은금액 5원", "정액권 사용내역 안내문자입니다 결제가 완료되었어요",
+          "정액권 사용 남은금액"}},
+    };
+    int changed = 0;
+    for (const Rule& r : rules)
+        for (const std::string& t : r.texts)
+            for (const std::string& text :
+                 {t, "\u1100\u1161 " + t, t + " e\u0301", "漢 " + t, t + "\xFF", "\xEA\xB0" + t,
+                  t.substr(0, t.size() / 2) + "\u0301" + t.substr(t.size() / 2)}) {
+                const std::string expected = r.steps(text);
+                EXPECT_EQ(r.rule(text), expected) << text;
+                changed += expected != text;
+            }
+    EXPECT_GT(changed, 100);  // most texts are changed by their rule
+}
+
+}  // namespace
