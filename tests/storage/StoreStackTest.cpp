@@ -306,6 +306,33 @@ TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
     EXPECT_EQ(st.columnInt64(0), 1);
 }
 
+// A new store's text index is made empty, and an import fills the rows by
+// statements of its own: the check fills that index where it is, with no
+// change of the schema, and the moved store finds the texts.
+TEST_F(StoreStackTest, TheCheckFillsAnEmptyTextIndexWithoutChangingTheSchema) {
+    const fs::path built = makeStoreFile("built.sqlite", "new");
+    std::string index;
+    for (const auto& e : stack.managedObjectModel()->entities())
+        if (e->name() == InOutCome::kEntityName) index = e->textIndexTable();
+    ASSERT_FALSE(index.empty());
+    execOn(built, "DELETE FROM " + store::quoteIdentifier(index) +
+                      "; UPDATE ZINOUTCOME SET ZCONTENT = 'lunch at noon'");
+    const auto schemaVersion = [&built] {
+        auto db = store::Connection::open(built, store::Connection::OpenMode::ReadOnly);
+        store::Statement st = db->prepare("PRAGMA schema_version");
+        return st.next() ? st.columnInt64(0) : -1;
+    };
+    const std::int64_t before = schemaVersion();
+    auto checked = StoreStack::checkBuiltStore(built, *stack.managedObjectModel());
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(schemaVersion(), before);
+    ASSERT_TRUE(stack.moveStoreIntoPlace(*checked));
+    store::Statement st = stack.myDB().prepare("SELECT COUNT(*) FROM " + store::quoteIdentifier(index) +
+                                               " WHERE " + store::quoteIdentifier(index) + " MATCH 'noon'");
+    ASSERT_TRUE(st.next()) << st.error().message;
+    EXPECT_EQ(st.columnInt64(0), 1);
+}
+
 // A Cancel during the check of a large import stops its statements rather
 // than waiting for them to end: the check fails and nothing moves.
 TEST_F(StoreStackTest, AStoppedCheckFailsWithoutWaitingForItsStatements) {
