@@ -7,7 +7,9 @@
 # are the main loop's turns plus STEP, the longest one spans the longest hold.
 # The program is ended once the book holds every record and a few more
 # echoes came.
-# Usage: [OTHER_FILE=F] bench/other_edition_main_loop.sh BUILD_DIR [RECORDS] [STEP]
+# GENERATION=N: a backup of that older generation, written by
+# bench/other_edition_older.py, in place of make-book's newest one.
+# Usage: [OTHER_FILE=F | GENERATION=N] bench/other_edition_main_loop.sh BUILD_DIR [RECORDS] [STEP]
 set -euo pipefail
 build="${1:-build}"
 records="${2:-300000}"
@@ -20,6 +22,8 @@ trap 'rm -rf "$work"' EXIT
 # same RECORDS), read in place of a new one; the program reads a copy of it.
 if [ -n "${OTHER_FILE:-}" ]; then
   cp "$OTHER_FILE" "$work/handed.sqlite"
+elif [ -n "${GENERATION:-}" ]; then
+  python3 "$(dirname "$0")/other_edition_older.py" "$work/handed.sqlite" "$GENERATION" "$records"
 else
   "$build/tools/make-book" --home "$work/source" --records "$records" --force \
     --other-edition "$work/handed.sqlite" > /dev/null
@@ -55,7 +59,7 @@ sleep 3
 kill -TERM "$program"
 wait "$program" || true
 wait "$stamps" || true
-grep -h "of the import" "$work/log.txt" || true
+grep -hE "of the import|Time to complete|executionTime" "$work/log.txt" || true
 # The gaps over 0.2 s and the store's states, in seconds from "tap Yes".
 awk '/== tap Yes/ { t0 = $1 } t0 && /== wait/ { if (last && $1 - last > 0.2) printf "gap %.3f s ending at %.3f\n", $1 - last, $1 - t0; last = $1 }' "$work/beats.txt"
 t0=$(awk '/== tap Yes/ { print $1; exit }' "$work/beats.txt")

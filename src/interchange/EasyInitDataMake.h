@@ -176,13 +176,17 @@ class EasyInitDataMake {
     // the book's again afterwards); none when they could not be written.
     std::optional<AndroidRepairs> migrateBuiltBefore(const std::filesystem::path& candidate,
                                                      const AndroidRead& read);
-    // The repairs of the records, on any one thread with a stack of their
-    // own; `stop` is heard between statements. False when one could not be
-    // written or it was stopped.
+    // The conversions an older generation's records need and the repairs
+    // of the records, on any one thread with a stack of their own; `stop` is
+    // heard between statements. False when one could not be written or it
+    // was stopped.
     static bool repairBuilt(const std::filesystem::path& candidate, const AndroidRepairs& repairs,
                             const std::atomic<bool>& stop);
     // The same on `stack`, on the thread that owns it.
     static bool repairRecords(StoreStack& stack, const AndroidRepairs& repairs, const std::atomic<bool>& stop);
+    // The records' part of migration2192, with the dates' texts of a
+    // formatter of its own.
+    static void convertRecords2192(StoreStack& stack, const AndroidRepairs& repairs);
     // The steps after the repairs, on the main loop like the first part.
     bool migrateBuiltAfter(const std::filesystem::path& candidate, const AndroidRepairs& repairs);
     // Runs `work` on the main loop with the store at `candidate` as the
@@ -216,6 +220,12 @@ class EasyInitDataMake {
     void restoreFailedWith(const std::string& message);
     bool isAndroidData();
     void assetFlagRepair();
+    // migration2192 without the records' part (RecordRepairs'
+    // migration2192), which the other edition's import runs on a worker:
+    // the tables it reads are written before, the ones after read no record.
+    void migration2192BesideRecords();
+    void migration2192BeforeRecords();
+    void migration2192AfterRecords();
 
     std::shared_ptr<Etc> appVersionObject_;
     int appVersionForTransInt_ = 0;

@@ -10,6 +10,9 @@
 #include "interchange/EasyInitDataMake.h"
 #include "interchange/MigrationTransaction.h"
 #include "foundation/DateHelper.h"
+#include "foundation/DateTexts.h"
+#include "foundation/NSStringLocalized.h"
+#include "interchange/MigrationForPro.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -230,7 +233,17 @@ bool EasyInitDataMake::repairRecords(StoreStack& stack, const AndroidRepairs& re
         stopped = stopped || stop;
         if (!stopped) repair();
     };
-    const bool written = MigrationTransaction::run(stack, "android migration 2193 records", [&] {
+    // An older generation's conversions of the records first, saved before
+    // the repairs read the rows by statement.
+    const bool converted = !(repairs.oneCategory || repairs.recordsOf2192) ||
+                           MigrationTransaction::run(stack, "android migration records", [&] {
+                               if (repairs.oneCategory)
+                                   unlessStopped([&] {
+                                       RecordRepairs(stack).oneCategoryInOutCome(repairs.otherCategoryName);
+                                   });
+                               if (repairs.recordsOf2192) unlessStopped([&] { convertRecords2192(stack, repairs); });
+                           });
+    const bool written = converted && MigrationTransaction::run(stack, "android migration 2193 records", [&] {
         unlessStopped([&] { RecordPhotos(stack).photoInOutComeAidFix(); });
         if (repairs.mainCurrencyUid)
             unlessStopped([&] {
@@ -251,6 +264,14 @@ bool EasyInitDataMake::repairRecords(StoreStack& stack, const AndroidRepairs& re
     fnd::Log::debug(kEasyInitDataMakeAndroidTag,
                     fnd::format("the records' repairs of the import took %f s", secondsSince(started)));
     return written && !stopped && !stop;
+}
+
+void EasyInitDataMake::convertRecords2192(StoreStack& stack, const AndroidRepairs& repairs) {
+    DateTexts texts(repairs.dateTexts);
+    // As migration2192 of a file of the other edition does it.
+    RecordRepairs(stack).migration2192(false, [&texts](fnd::Date date, const std::string& pattern) {
+        return texts.text(date, pattern);
+    });
 }
 
 bool EasyInitDataMake::moveBuilt(const CheckedStore& checked) {
@@ -277,12 +298,15 @@ bool EasyInitDataMake::migrateAndroidBefore(int s, AndroidRepairs& repairs) {
         etc.addAndroid2192();
         v = dataVersion();
         etc.updateFistInstallVersion();
-        if (s <= 17) oneCategoryMigration();
-        if (v < 2190) migration2190();
+        // The records' own conversions of these steps run with the repairs
+        // (repairRecords), in the same order among themselves: the steps
+        // here read no record, and those read nothing written here after.
+        if (s <= 17) MigrationForPro().oneCategoryBesideRecords();
+        if (v < 2190) MigrationForPro().migration2190BesideRecordCategories();
         if (v <= 2190) migration2191();
         if (v < 2192) {
             marked = markTransferExpenseAccounts();
-            migration2192(true);
+            migration2192BesideRecords();
         }
     });
     ok = ok && marked;
@@ -298,6 +322,10 @@ bool EasyInitDataMake::migrateAndroidBefore(int s, AndroidRepairs& repairs) {
     repairs.dataVersion = v;
     if (const auto& main = mb::CurrencySettings::shared().mainCurrency) repairs.mainCurrencyUid = main->uid();
     repairs.nowMillis = DateHelper::timeIntervalMillisecondNow();
+    repairs.oneCategory = s <= 17;
+    repairs.otherCategoryName = NSStringLocalized::localizedXml("config_assets_category_name1");
+    repairs.recordsOf2192 = v < 2192;
+    repairs.dateTexts = DateTexts::ofSharedFormatter();
     if (!ok) fnd::Log::error(kEasyInitDataMakeAndroidTag, fnd::format("the backup of version %d was not migrated", s));
     return ok;
 }

@@ -164,10 +164,23 @@ void EasyInitDataMake::migration2191() {
 }
 
 void EasyInitDataMake::migration2192(bool isAndroid) {
+    migration2192BeforeRecords();
+    RecordRepairs().migration2192(!isAndroid);
+    migration2192AfterRecords();
+}
+
+void EasyInitDataMake::migration2192BesideRecords() {
+    migration2192BeforeRecords();
+    migration2192AfterRecords();
+}
+
+void EasyInitDataMake::migration2192BeforeRecords() {
     CurrencyRepository().migration2192();
     AssetRepository().migration2192();
     CategoryRepository().migration2192();
-    RecordRepairs().migration2192(!isAndroid);
+}
+
+void EasyInitDataMake::migration2192AfterRecords() {
     if (!BudgetRepository().migration2192())
         fnd::Log::error(kEasyInitDataMakeMigrationsTag, "budget migration2192: the budgets were not given uids");
     FavRepository().migration2192();

@@ -118,6 +118,16 @@ void MigrationForPro::startMigrationForNext(int version) {
 void MigrationForPro::migration2190() {
     buildCategoryTableIfEmpty();
     oneCategoryMigration();
+    currencyMigration2190();
+}
+
+void MigrationForPro::migration2190BesideRecordCategories() {
+    buildCategoryTableIfEmpty();
+    oneCategoryBesideRecords();
+    currencyMigration2190();
+}
+
+void MigrationForPro::currencyMigration2190() {
     fnd::Log::info(kMigrationForProTag, "currency migration");
     CurrencyRepository currencies;
     timed("migrationCurrencyRate", [&] { currencies.migrationCurrencyRate(); });
@@ -139,8 +149,12 @@ void MigrationForPro::migration2190() {
 
 void MigrationForPro::oneCategoryMigration() {
     fnd::Log::info(kMigrationForProTag, "one category migration");
+    timed("oneCategoryInOutCome", [] { RecordRepairs().oneCategoryInOutCome(); });
+    oneCategoryBesideRecords();
+}
+
+void MigrationForPro::oneCategoryBesideRecords() {
     RecordRepairs records;
-    timed("oneCategoryInOutCome", [&] { records.oneCategoryInOutCome(); });
     records.oneCategoryRepeat();
     records.oneCategoryFavTransaction();
     records.updateSubCategoryByNotParent();

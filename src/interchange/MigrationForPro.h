@@ -47,6 +47,11 @@ class MigrationForPro : public BaseRepository {
     // The one-category and currency conversion to data version 2190.
     void migration2190();
     void oneCategoryMigration();
+    // The same without the records' categories (RecordRepairs'
+    // oneCategoryInOutCome), which the other edition's import converts on a
+    // worker: the rules', the favourites' and the orphaned sub-categories'.
+    void migration2190BesideRecordCategories();
+    void oneCategoryBesideRecords();
     // Records of version 2114 without a Date get 1 January 2001.
     void before2114DataMigration();
 
@@ -86,6 +91,9 @@ class MigrationForPro : public BaseRepository {
 
   private:
     void buildCategoryTableIfEmpty();
+    // The currencies, the accounts', records', rules' and budgets' amounts
+    // in them, for data version 2190.
+    void currencyMigration2190();
     CategoryPtr categoryWithId(int id) const;
     void farFutureCleanUp();
     void setDefaultPeriod();

@@ -71,6 +71,10 @@ const CategoryMO* categoryWithAid(const std::vector<std::shared_ptr<CategoryMO>>
 }  // namespace
 
 void RecordRepairs::oneCategoryInOutCome() {
+    oneCategoryInOutCome(NSStringLocalized::localizedXml("config_assets_category_name1"));
+}
+
+void RecordRepairs::oneCategoryInOutCome(const std::string& otherCategoryName) {
     const auto categories = categoryRepository_.getCategoryAll();
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, liveRows()))) {
         const mb::RecordKind kind = r->kind();
@@ -92,9 +96,7 @@ void RecordRepairs::oneCategoryInOutCome() {
         const int wanted = kind.isIncome() || kind.isBalanceIncrease() ? 0 : 1;
         const CategoryMO* current = categoryWithAid(categories, r->categoryId());
         if (current && current->doType() == wanted) continue;
-        const std::string name =
-            current ? current->Name()
-                    : NSStringLocalized::localizedXml("config_assets_category_name1");
+        const std::string& name = current ? current->Name() : otherCategoryName;
         for (const auto& c : categories)
             if (c->Name() == name && c->doType() == wanted) {
                 r->setCategoryId(c->aId());
@@ -218,6 +220,10 @@ void RecordRepairs::migrationInOutComeCurrency(
 }
 
 void RecordRepairs::migration2192(bool thisEdition) {
+    migration2192(thisEdition, DateHelper::stringWithFormat);
+}
+
+void RecordRepairs::migration2192(bool thisEdition, const DateText& dateText) {
     const auto started = std::chrono::steady_clock::now();
     CurrencyRepository currencyRepository(*appDelegate());
     const auto main = currencyRepository.getMainCurrency();
@@ -252,7 +258,7 @@ void RecordRepairs::migration2192(bool thisEdition) {
         if (isEmptyOrZero(r->txUidFee()) && r->fee_ID() != 0)
             r->setTxUidFee(std::to_string(r->fee_ID()));
         if (r->txDateStr().empty() && r->Date())
-            r->setTxDateStr(DateHelper::stringWithFormat(*r->Date(), "yyyy-MM-dd"));
+            r->setTxDateStr(dateText(*r->Date(), "yyyy-MM-dd"));
         if (!r->cardDivideMonth().empty() && fnd::text::intValue(r->cardDivideMonth()) > 10000)
             r->setCardDivideMonth(std::string(mb::kCardInstalmentCode));
         if (isEmptyOrZero(r->cardDivideUid()) && !r->value(InOutCome::Key::CardDividId).isNull())
@@ -271,7 +277,7 @@ void RecordRepairs::migration2192(bool thisEdition) {
         }
     }
     saveLogged("migration2192");
-    sibling<TransferLegs>().fixMoveInOutComeData2192();
+    sibling<TransferLegs>().fixMoveInOutComeData2192(dateText);
     fnd::Log::info(kInOutComeRepositoryRepairTag, fnd::format("migration2192 executionTime = %f",
                                      std::chrono::duration<double>(
                                          std::chrono::steady_clock::now() - started)

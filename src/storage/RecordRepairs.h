@@ -23,14 +23,21 @@ class RecordRepairs : public RecordRepositoryBase {
     using RecordRepositoryBase::RecordRepositoryBase;
 
     // ---- repairs and conversions of older layouts
+    // Each record's category as one id; a record whose category is of the
+    // other kind takes the category of that name of its kind (none: the one
+    // named `otherCategoryName`, by default the string tables' "Others").
     void oneCategoryInOutCome();
+    void oneCategoryInOutCome(const std::string& otherCategoryName);
     void oneCategoryRepeat();
     void oneCategoryFavTransaction();
     // Makes each sub-category whose parent is gone a main category.
     void updateSubCategoryByNotParent();
     static std::string getNewSymbol(const std::string& symbol);
     void migrationInOutComeCurrency(const std::vector<std::shared_ptr<Currency>>& currencies);
+    // The uids and keys of the records and photos of the old layout; the
+    // dates' texts from the shared formatter (main thread) or `dateText`.
     void migration2192(bool thisEdition);
+    void migration2192(bool thisEdition, const DateText& dateText);
     void assetUidFix();
     void inOutComeUidFix();
     void inOutComeTransToAssetUidFix();

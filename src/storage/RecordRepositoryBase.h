@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ class RecordRepositoryBase : public BaseRepository {
     using OptDate = std::optional<fnd::Date>;
     // An element of a day list: a record or a carry-over row.
     using DayItem = std::variant<Record, CarryoverRow>;
+    // The text of a date in a fixed pattern, as DateHelper::stringWithFormat
+    // writes it.
+    using DateText = std::function<std::string(fnd::Date, const std::string& pattern)>;
 
     // The classes of the table take these constructors as their own: on
     // StoreStack::shared(), on the stack given, or on the stack of another

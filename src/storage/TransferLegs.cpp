@@ -47,11 +47,12 @@ std::string dayText(const InOutCome& r) {
     return date ? std::to_string(DateHelper::intDefault(*date)) : std::string();
 }
 
-void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& counterpart) {
+void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& counterpart,
+              const std::string& day) {
     // Uids, kind and day only: the texts and amounts are the user's.
     fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer leg %@ (partner %@) tied to %@: kind %@, day %@",
                                      leg.uid(), partner ? partner->uid() : std::string("none"),
-                                     counterpart.uid(), leg.Do_Type(), dayText(leg)));
+                                     counterpart.uid(), leg.Do_Type(), day));
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void TransferLegs::fixMoveInOutComeData() {
             if (c == leg || dayText(*c) != dayText(*leg) || c->toAssetUid() != leg->assetUid() ||
                 !sameWhole(c->amountSub(), leg->amountSub()))
                 continue;
-            logRetie(*leg, partner.get(), *c);
+            logRetie(*leg, partner.get(), *c, dayText(*leg));
             const std::string key = newUid();
             leg->setTxUidTrans(key);
             c->setTxUidTrans(key);
@@ -139,7 +140,8 @@ namespace {
 
 class LegIndex {
   public:
-    explicit LegIndex(const TransferLegs::Records& legs) {
+    LegIndex(const TransferLegs::Records& legs, const TransferLegs::DateText& dateText)
+        : dateText_(dateText) {
         for (const auto& leg : legs) {
             byKey_[leg->txUidTrans()].push_back(leg);
             bySecond_[secondKey(*leg, std::to_string(leg->kind().code()), leg->assetUid(),
@@ -176,11 +178,11 @@ class LegIndex {
     }
 
   private:
-    static std::string secondKey(const InOutCome& r, const std::string& kind,
-                                 const std::string& asset, const std::string& toAsset) {
+    std::string secondKey(const InOutCome& r, const std::string& kind, const std::string& asset,
+                          const std::string& toAsset) const {
         const auto d = r.Date();
         if (!d) return {};
-        std::string key = DateHelper::stringWithFormat(*d, "yyyyMMddHHmmss");
+        std::string key = dateText_(*d, "yyyyMMddHHmmss");
         for (const std::string* part : {&kind, &asset, &toAsset}) {
             key += '\x1f';
             key += *part;
@@ -188,6 +190,7 @@ class LegIndex {
         return key;
     }
 
+    const TransferLegs::DateText& dateText_;
     std::unordered_map<std::string, TransferLegs::Records> byKey_;
     std::unordered_map<std::string, TransferLegs::Records> bySecond_;
 };
@@ -195,6 +198,10 @@ class LegIndex {
 }  // namespace
 
 void TransferLegs::fixMoveInOutComeData2192() {
+    fixMoveInOutComeData2192(DateHelper::stringWithFormat);
+}
+
+void TransferLegs::fixMoveInOutComeData2192(const DateText& dateText) {
     fnd::Log::info(kInOutComeRepositoryTransferTag, "fixMoveInOutComeData2192");
     store::AggregateRequest countRequest(InOutCome::kEntityName);
     countRequest.groupBy = {"txUidTrans"};
@@ -206,7 +213,8 @@ void TransferLegs::fixMoveInOutComeData2192() {
     LegIndex legs(fetch(store::FetchRequest(
         InOutCome::kEntityName,
         mb::liveRows() &&
-            mb::kindIn({mb::RecordKind::TransferOut, mb::RecordKind::TransferIn}))));
+            mb::kindIn({mb::RecordKind::TransferOut, mb::RecordKind::TransferIn}))),
+        dateText);
     Records lone;
     for (const auto& row : *counted) {
         if (row["txUidTransCount"].asInt64() != 1) continue;
@@ -223,7 +231,8 @@ void TransferLegs::fixMoveInOutComeData2192() {
             if (c == leg || !sameWhole(c->amountSub(), leg->amountSub())) continue;
             // A leg already tied to a consistent partner keeps it.
             if (consistentPair(*c, legs.withKey(c->txUidTrans(), otherKind(*c)).get())) continue;
-            logRetie(*leg, nullptr, *c);
+            const auto day = leg->Date();
+            logRetie(*leg, nullptr, *c, day ? dateText(*day, "yyyyMMdd") : std::string());
             legs.rekey(c, leg->txUidTrans());
             ++tied;
             break;

@@ -40,8 +40,10 @@ class TransferLegs : public RecordRepositoryBase {
     bool hasDeletedPartner(const InOutCome& leg);
     // Re-ties each broken live leg to a same-day counterpart under a new key.
     void fixMoveInOutComeData();
-    // Ties each lone live leg to a same-second counterpart under its key.
+    // Ties each lone live leg to a same-second counterpart under its key;
+    // the dates' texts from the shared formatter (main thread) or `dateText`.
     void fixMoveInOutComeData2192();
+    void fixMoveInOutComeData2192(const DateText& dateText);
     // The account's balance (linked cards included) in the new currency.
     double getInOutComeAmountAccountByCurrnecy(const Asset& asset, const Currency* orgCurrency,
                                                const Currency& newCurrency);

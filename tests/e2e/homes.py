@@ -6,6 +6,7 @@ import os
 import re
 import signal
 import subprocess
+import threading
 import time
 import urllib.request
 
@@ -109,21 +110,43 @@ class Home:
         env.pop("WAYLAND_DISPLAY", None)
         self.log = os.path.join(self.folder + ".console")
         self.out = open(self.log, "ab")
-        self.offset = self.out.tell()
-        self.printed = b""
+        # What this run printed, filled by a reader as it comes: a wait for
+        # an answer wakes when it is in, instead of looking at the log.
+        self.printed = bytearray()
+        self.ended = False
+        self.arrived = threading.Condition()
         self.process = subprocess.Popen([self.program, "--home", self.folder, "--script", "-"],
-                                        stdin=subprocess.PIPE, stdout=self.out, stderr=subprocess.STDOUT, env=env)
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        env=env)
+        self.reader = threading.Thread(target=self._pump, args=(self.process.stdout,), daemon=True)
+        self.reader.start()
 
-    def _read(self):
-        """Reads on from where the last read stopped."""
-        with open(self.log, "rb") as f:
-            f.seek(self.offset + len(self.printed))
-            self.printed += f.read()
+    def _pump(self, pipe):
+        """Copies the program's output to the log and to `printed`."""
+        while True:
+            chunk = os.read(pipe.fileno(), 1 << 16)
+            if chunk:
+                self.out.write(chunk)
+            with self.arrived:
+                if chunk:
+                    self.printed += chunk
+                else:
+                    self.ended = True
+                self.arrived.notify_all()
+            if not chunk:
+                return
+
+    def _ended(self):
+        """Waits for the program's exit and the rest of its output."""
+        self.reader.join(timeout=10)
+        self.process.stdout.close()
+        self.out.close()
+        self.process = None
 
     def output(self):
         """What this run of mirabook printed so far."""
-        self._read()
-        return self.printed.decode(errors="replace")
+        with self.arrived:
+            return self.printed.decode(errors="replace")
 
     def send(self, *lines):
         for line in lines:
@@ -157,45 +180,56 @@ class Home:
     def _one(self, line, timeout):
         self.marks += 1
         mark = "wait 0.00%d" % (1000 + self.marks)
-        self._read()
-        start = len(self.printed)
+        heading = ("== " + mark).encode()
+        with self.arrived:
+            start = len(self.printed)
         self.send(line, mark)
         deadline = time.time() + timeout
-        while time.time() < deadline:
-            self._read()
-            at = self.printed.find(("== " + mark).encode(), start)
-            if at >= 0:
-                done = self.printed[start:at].decode(errors="replace")
-                errors = re.findall(r"^line \d+: .*$", done, re.M)
-                return done, errors[0] if errors else None
-            if self.process.poll() is not None:
-                raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode,
-                                                                self.output()[-3000:]))
-            # Most answers come within a few milliseconds: a short look.
-            time.sleep(0.002)
-        raise Failure("%s: no answer to %s in %ss" % (self.name, line, timeout))
+        with self.arrived:
+            while True:
+                at = self.printed.find(heading, start)
+                if at >= 0:
+                    done = self.printed[start:at].decode(errors="replace")
+                    errors = re.findall(r"^line \d+: .*$", done, re.M)
+                    return done, errors[0] if errors else None
+                if self.ended or self.process.poll() is not None:
+                    break
+                left = deadline - time.time()
+                if left <= 0:
+                    raise Failure("%s: no answer to %s in %ss" % (self.name, line, timeout))
+                self.arrived.wait(left)
+        self.process.wait(timeout=10)
+        raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode, self.output()[-3000:]))
 
     @staticmethod
     def screen_before(text):
         at = text.rfind("\n== ")
         return text[at:] if at >= 0 else text[-3000:]
 
+    def look(self, line="show"):
+        """Runs a command that shows the screen (show, or a wait) and returns
+        the screen it printed, without its heading."""
+        done = self.run(line)
+        heading = "== " + line + "\n"
+        at = done.rfind(heading)
+        return done[at + len(heading):] if at >= 0 else done
+
     def screen(self):
-        done = self.run("show")
-        return done[done.rfind("== show"):]
+        return self.look()
 
     def shows(self, what):
         return what in self.screen()
 
     def wait_until(self, ready, what, timeout=30):
-        """Looks at the screen until `ready(screen)` holds: a short look
-        between, so the wait ends soon after what it waits for."""
+        """Looks at the screen until `ready(screen)` holds: each look after
+        the first is the screen a short wait printed, so the wait ends soon
+        after what it waits for."""
         deadline = time.time() + timeout
-        while time.time() < deadline:
-            if ready(self.screen()):
-                return
-            self.run(POLL)
-        raise Failure("%s: %s never showed\n%s" % (self.name, what, self.screen()))
+        screen = self.screen()
+        while not ready(screen):
+            if time.time() > deadline:
+                raise Failure("%s: %s never showed\n%s" % (self.name, what, screen))
+            screen = self.look(POLL)
 
     def wait_for(self, what, timeout=30):
         self.wait_until(lambda screen: what in screen, "'%s'" % what, timeout)
@@ -204,31 +238,35 @@ class Home:
         """Waits until the screen holds still (two looks 50 ms apart agree):
         what the last command started has come in and stopped moving."""
         deadline = time.time() + timeout
-        last = None
+        last = self.screen()
         while time.time() < deadline:
-            now = self.screen()
+            now = self.look("wait 0.05")
             if now == last:
                 return
             last = now
-            self.run("wait 0.05")
         raise Failure("%s: the screen never held still\n%s" % (self.name, last))
 
     def wait_while(self, what, timeout=10):
         deadline = time.time() + timeout
-        while self.shows(what) and time.time() < deadline:
-            self.run(POLL)
+        screen = self.screen()
+        while what in screen and time.time() < deadline:
+            screen = self.look(POLL)
 
-    def quit(self):
+    def leave(self):
+        """Asks the program to quit, without waiting for it to end."""
         self.send("quit")
         self.process.stdin.close()
+
+    def quit(self):
+        """Quits the program; a Failure unless it ends with 0."""
+        if not self.process.stdin.closed:
+            self.leave()
         code = self.process.wait(timeout=30)
-        self.out.close()
-        self.process = None
+        self._ended()
         if code != 0:
             raise Failure("%s: mirabook quit with %s\n%s" % (self.name, code, self.output()[-3000:]))
 
     def kill(self):
         self.process.kill()
         self.process.wait(timeout=10)
-        self.out.close()
-        self.process = None
+        self._ended()

@@ -44,6 +44,11 @@ SALARY, FOOD = ("💰 월급", "월급"), ("🍚 식비", "식비")
 # The entry form's button that saves and keeps the form open (the form is
 # in), and the OK key of its keypad (the keypad is up).
 FORM, KEYPAD = 'title="계속"', 'title="확인"'
+# 50 ms after a kind's tap (수입, 이체) the form opens its first empty
+# field: keys typed before that fill the amount, and the rest meet the
+# category picker. A wait on the program's clock a little longer than that
+# runs the form's turn before the keys.
+KIND_SWITCHED = "wait 0.06"
 
 
 def sign_up(home, cloud):
@@ -99,33 +104,32 @@ def choose(home, row, items, timeout=30):
     names = (items,) if isinstance(items, str) else items
     deadline = time.time() + timeout
     last_tap = time.time()
+    screen = home.screen()
     while time.time() < deadline:
-        screen = home.screen()
         for item in names:
             # A picker's item, not the form's row that may show the same name.
             if re.search(r'HButton \([^)]*\) title="%s"' % re.escape(item), screen):
-                home.run("tap " + item)
                 chosen = re.compile(r'title="%s"( tag=\d+)? label="%s"' % (re.escape(item), re.escape(row)))
-                while time.time() < deadline:
-                    if chosen.search(home.screen()):
-                        return
-                    home.run(POLL)
-                raise Failure("%s: '%s' chosen, but the row '%s' never showed it\n%s" %
-                              (home.name, item, row, home.screen()))
+                # The tap's own screen may show the choice already.
+                screen = home.look("tap " + item)
+                while not chosen.search(screen):
+                    if time.time() > deadline:
+                        raise Failure("%s: '%s' chosen, but the row '%s' never showed it\n%s" %
+                                      (home.name, item, row, screen))
+                    screen = home.look(POLL)
+                return
         if time.time() - last_tap > 4:
             home.run("tap " + row, check=False)
             last_tap = time.time()
-        home.run(POLL)
-    raise Failure("%s: the picker of '%s' never showed %s\n%s" % (home.name, row, names, home.screen()))
+        screen = home.look(POLL)
+    raise Failure("%s: the picker of '%s' never showed %s\n%s" % (home.name, row, names, screen))
 
 
 def add_income(home, amount, content, memo=None):
     home.run("tab 0", "tap 일별", "tap 추가")
     home.wait_for(KEYPAD)
-    # 50 ms after a kind's tap the form opens its first empty field: keys
-    # typed before that fill the amount, and the rest meet the category
-    # picker. The picker the keypad moves on to is waited for by choose.
-    home.run("tap 수입", STILL, *keys(amount, settle=False))
+    # The picker the keypad moves on to is waited for by choose.
+    home.run("tap 수입", KIND_SWITCHED, *keys(amount, settle=False))
     choose(home, "분류", SALARY)
     choose(home, "자산", "현금")
     home.run("tap 내용", "type " + content)
@@ -161,7 +165,7 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
 def add_transfer(home, amount, fee):
     home.run("tab 0", "tap 일별", "tap 추가")
     home.wait_for(KEYPAD)
-    home.run("tap 이체", STILL, *keys(amount, settle=False))
+    home.run("tap 이체", KIND_SWITCHED, *keys(amount, settle=False))
     choose(home, "출금", "현금")
     choose(home, "입금", "은행 계좌")
     home.run("tap 이체 수수료", STILL, "tap #678",
@@ -200,7 +204,7 @@ def delete_record(home, content):
 def sync(home, timeout=60):
     """Taps the sync button and waits for the toast that says the sync is through."""
     began = time.time()
-    home.run("tab 3")
+    before = home.look("tab 3")
     # A tap while a sync the program started by itself (after a save or at
     # the start) is still running starts none and says nothing, and that
     # sync ends without a toast: tap again after a few seconds, as a person
@@ -209,10 +213,14 @@ def sync(home, timeout=60):
     for attempt in range(attempts):
         # The tap puts up the loading overlay at once and the sync takes it
         # down when it is through: the toast with no overlay is this sync's,
-        # even while an earlier sync's toast is still up. After a tap whose
-        # screen shows no overlay, an earlier toast must go and the tap is
-        # made again.
-        if LOADING not in home.run("tap " + SYNC_BUTTON):
+        # even while an earlier sync's toast is still up. On loopback a
+        # busy program's turn may hold the whole sync, so the tap's own
+        # screen shows its end: a toast where neither a toast nor the
+        # overlay was before the tap. After a tap whose screen shows
+        # neither, an earlier toast must go and the tap is made again.
+        tapped = home.look("tap " + SYNC_BUTTON)
+        ended = SYNC_DONE in tapped and SYNC_DONE not in before and LOADING not in before
+        if LOADING not in tapped and not ended:
             home.wait_while(SYNC_DONE)
             home.run("tap " + SYNC_BUTTON)
         try:
@@ -222,6 +230,7 @@ def sync(home, timeout=60):
         except Failure:
             if attempt == attempts - 1:
                 raise
+            before = home.screen()
     if os.environ.get("TWO_HOMES_TIMES"):
         print("  %s synced in %.1f s" % (home.name, time.time() - began), flush=True)
 
@@ -346,6 +355,9 @@ def main():
             sign_in(b)
             sync(b)
             agree(a, b, "after B's first sync")
+            # Both end side by side, and each must end cleanly.
+            a.leave()
+            b.leave()
             a.quit()
             b.quit()
             return

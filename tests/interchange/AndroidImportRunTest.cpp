@@ -2,11 +2,13 @@
 // writes and files past the caps, each leaving the book as it was.
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <utility>
 #include <vector>
 
@@ -229,6 +231,9 @@ class AndroidImportScreenTest : public AndroidImportRunTest {
         EXPECT_FALSE(workingCopyLeft("handed.db"));
         EXPECT_EQ(seen.calls.back(), "startApp");
     }
+    // Cancel on the migrations' step while the pool holds the records' work:
+    // told so, with the book byte for byte as before.
+    void cancelWhileMigrated(const AndroidBackup& file);
     std::string progressText(std::int64_t read, std::int64_t total) {
         return fnd::format(xml("android_import_progress"), std::to_string(read), std::to_string(total));
     }
@@ -413,16 +418,20 @@ TEST_F(AndroidImportScreenTest, TheMainLoopTurnsWhileTheImportIsMigrated) {
 
 // A Cancel while the records' repairs wait for the pool stops them there:
 // the check never starts and the book stays byte for byte.
-TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsMigratedLeavesTheBookByteForByte) {
+void AndroidImportScreenTest::cancelWhileMigrated(const AndroidBackup& file) {
     HoldingTheMigrations holding;
     holding.answer = 1;
     holding.book = [this] { return book(); };
     holding.onTheTurn = [&holding] { holding.cancel(); };
     const std::string before = book();
-    handOver(outside(largeBook(), "handed.db"));
+    handOver(outside(file, "handed.db"));
     ASSERT_EQ(holding.seen.size(), 2u);
     EXPECT_EQ(holding.progress.back(), xml("android_import_migrating"));
     expectStoppedWithTheBookAsItWas(before, holding);
+}
+
+TEST_F(AndroidImportScreenTest, CancelWhileTheImportIsMigratedLeavesTheBookByteForByte) {
+    cancelWhileMigrated(largeBook());
 }
 
 // The records' repairs on the worker align the amounts with the main
@@ -631,4 +640,166 @@ TEST_F(AndroidImportScreenTest, AFilePastACapIsRefusedWithTheCaps) {
 }
 
 }  // namespace
+namespace {
+
+// A small book of an older generation whose records need the conversions of
+// their generation: ids in place of uids, a sub-category, records under a
+// category of the other kind or none, balance records of both codes,
+// transfer legs tied by ids and a lone one, a deleted record and a photo.
+// Each generation reads the columns it had of these rows.
+AndroidBackup olderBook(int version) {
+    constexpr long long kMarch1At0930 = 1551432600000LL;  // 2019-03-01 09:30 UTC
+    constexpr long long kDayMillis = 86400000LL;
+    AndroidBackup b(version);
+    auto category = [&](long long id, const char* name, long long type, long long status, long long parent) {
+        b.add("ZCATEGORY", {{"ID", id}, {"NAME", name}, {"ORDERSEQ", id}, {"TYPE", type}, {"STATUS", status},
+                            {"PID", parent}, {"C_IS_DEL", 0LL}, {"uid", "C" + std::to_string(id)},
+                            {"pUid", parent ? "C" + std::to_string(parent) : std::string()}});
+    };
+    category(1, "Food", 1, 0, 0);
+    category(2, "Lunch", 1, 2, 1);
+    category(3, "Salary", 0, 0, 0);
+    category(4, "Food", 0, 0, 0);
+    category(5, "Others", 0, 0, 0);
+    b.add("ASSETGROUP", {{"DEVICE_ID", 1LL}, {"ACC_GROUP_NAME", "Cash"}, {"TYPE", 0LL}, {"IS_DEL", 0LL},
+                         {"uid", "G1"}});
+    for (long long id : {1LL, 2LL})
+        b.add("ASSETS", {{"ID", id}, {"NIC_NAME", id == 1 ? "Wallet" : "Bank"}, {"GROUP_ID", 1LL},
+                         {"ZDATA", "0"}, {"CURRENCY_ID", 1LL}, {"uid", "A" + std::to_string(id)},
+                         {"groupUid", "G1"}, {"currencyUid", "KRW"}});
+    b.add("CURRENCY", {{"ID", 1LL}, {"NAME", "Won"}, {"ISO", "KRW"}, {"MAIN_ISO", "KRW"}, {"IS_DEL", "0"},
+                       {"RATE", "1"}, {"SYMBOL", "₩"}, {"IS_MAIN_CURRENCY", "1"}, {"IS_SHOW", "1"},
+                       {"MODIFY_DATE", 1000LL}, {"DECIMAL_POINT", 0LL}, {"uid", "KRW"}});
+    b.add("ZETC", {{"ZDATATYPE", 30121401LL}, {"ZDATA", "₩"}, {"uid", "E1"}});
+    auto tx = [&](long long aid, const char* kind, long long asset, long long categoryId, AndroidBackup::Row more) {
+        const std::string amount = std::to_string(aid * 1000);
+        AndroidBackup::Row row = {{"AID", aid},
+                                  {"ASSET_ID", asset},
+                                  {"ASSET_NIC", asset == 1 ? "Wallet" : "Bank"},
+                                  {"CATEGORY_ID", categoryId},
+                                  {"DO_TYPE", kind},
+                                  {"WDATE", "2019-03-0" + std::to_string(aid % 9 + 1)},
+                                  {"ZDATE", kMarch1At0930 + (aid % 9) * kDayMillis},
+                                  {"IN_ZMONEY", amount},
+                                  {"ZMONEY", amount},
+                                  {"AMOUNT_ACCOUNT", amount},
+                                  {"CURRENCY_ID", 1LL},
+                                  {"uid", "T" + std::to_string(aid)},
+                                  {"assetUid", "A" + std::to_string(asset)},
+                                  {"categoryUid", categoryId ? "C" + std::to_string(categoryId) : std::string()},
+                                  {"currencyUid", "KRW"},
+                                  {"IS_DEL", 0LL}};
+        for (auto& cell : more) {
+            std::erase_if(row, [&](const auto& c) { return c.first == cell.first; });
+            row.push_back(std::move(cell));
+        }
+        b.add("INOUTCOME", std::move(row));
+    };
+    tx(1, "1", 1, 1, {});
+    tx(2, "1", 1, 1, {{"ZDATA2", "2"}});
+    tx(3, "0", 2, 1, {});
+    tx(4, "0", 2, 0, {});
+    tx(5, "6", 1, 0, {});
+    tx(6, "7", 1, 0, {});
+    tx(7, "3", 2, 1, {{"OPPOSITEAID", 8LL}, {"txUidTrans", "X7"}});
+    tx(8, "4", 1, 2, {{"OPPOSITEAID", 7LL}, {"txUidTrans", "X7"}});
+    tx(9, "3", 1, 2, {{"OPPOSITEAID", 0LL}});
+    tx(10, "1", 1, 3, {{"IS_DEL", 1LL}});
+    b.add("PHOTO", {{"DEVICE_ID", 1LL}, {"FILE_NAME", "a.jpg"}, {"INOUT_ID", 1LL}, {"IS_DEL", 0LL},
+                    {"FILE_PATH", "/x/Documents/a.jpg"}});
+    return b;
+}
+
+}  // namespace
+
+// The imported book of each older generation, every row of it, is the one
+// the import has always made of it, for a handed-over file (below, with the
+// main loop's turns) and for the restore in one go.
+class AndroidOlderGenerationTest : public AndroidImportScreenTest,
+                                   public ::testing::WithParamInterface<int> {
+  protected:
+    AndroidOlderGenerationTest() {
+        home.setDevice(mbtest::pinnedDevice("en_US", "UTC"));
+        Config::initSelf();
+    }
+    // The rows with the stamps of this run's clock named "<stamped>": each
+    // path turns the clock its own number of times.
+    std::string importedRows() {
+        std::string out;
+        const std::regex stamp("=i([0-9]{13})\\b");
+        const std::string all = rows();
+        std::size_t at = 0;
+        for (auto it = std::sregex_iterator(all.begin(), all.end(), stamp); it != std::sregex_iterator(); ++it) {
+            const bool stamped = std::stoll((*it)[1].str()) >= mbtest::ManualClock::kDefaultWallMillis;
+            out += all.substr(at, it->position() - at) + (stamped ? std::string("=<stamped>") : it->str());
+            at = it->position() + it->length();
+        }
+        return out + all.substr(at);
+    }
+    void expectTheGoldenBook() {
+        const std::string path =
+            std::string(MB_INTERCHANGE_GOLDEN_DIR) + "/other-edition-" + std::to_string(GetParam()) + ".rows";
+        if (std::getenv("MB_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << importedRows();
+        const auto golden = fnd::FileUtil::readAll(path);
+        ASSERT_TRUE(golden) << path;
+        EXPECT_EQ(importedRows(), *golden);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Generations, AndroidOlderGenerationTest, ::testing::Values(12, 13, 15, 16, 17));
+
+// The records of the store being built that have their one category id
+// (generations 17 and older gain it in their conversions), read from the
+// file itself.
+std::int64_t recordsWithTheirCategory() {
+    auto db = store::Connection::open(AndroidToMyDB::candidatePath(PathUtil::dbFilePath()),
+                                      store::Connection::OpenMode::ReadOnly);
+    if (!db) return -1;
+    store::Statement st = db->prepare("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZCATEGORYID IS NOT NULL");
+    return st.next() ? st.columnInt64(0) : -1;
+}
+
+// An older generation's records are converted on the worker with the
+// repairs: while they wait for the pool the main loop turns, still on the
+// migrations' step, with the book as it was and the records not converted
+// yet; once the pool is free the import ends converted.
+TEST_P(AndroidOlderGenerationTest, TheMainLoopTurnsWhileTheRecordsAreConverted) {
+    HoldingTheMigrations holding;
+    holding.answer = 1;
+    holding.book = [this] { return book(); };
+    std::int64_t converted = -1;
+    holding.onTheTurn = [&converted] { converted = recordsWithTheirCategory(); };
+    const std::string before = book();
+    handOver(outside(olderBook(GetParam()), "handed.db"));
+    ASSERT_EQ(holding.seen.size(), 2u);
+    for (const auto& seen : holding.seen) {
+        EXPECT_EQ(seen.step, xml("android_import_migrating"));
+        EXPECT_TRUE(seen.candidate);
+        EXPECT_TRUE(seen.book == before);
+    }
+    EXPECT_EQ(converted, 0);
+    EXPECT_EQ(holding.calls.back(), "closing");
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZCATEGORYID IS NOT NULL"), 0);
+    EXPECT_EQ(dataVersion(), "2194");
+    expectTheGoldenBook();
+}
+
+// One file of each set of conversions: the one category id (17), with
+// 2192's (15), with the currencies' on the main loop (12).
+class AndroidOlderConversionsTest : public AndroidOlderGenerationTest {};
+
+TEST_P(AndroidOlderConversionsTest, TheRestoreInOneGoConvertsAsItAlwaysDid) {
+    ASSERT_TRUE(EasyInitDataMake::shared().restoreAndroid(written(olderBook(GetParam()), "older.db")));
+    EXPECT_EQ(dataVersion(), "2194");
+    expectTheGoldenBook();
+}
+
+// A Cancel while an older generation's records wait to be converted: the
+// book stays byte for byte and nothing of the import is left.
+TEST_P(AndroidOlderConversionsTest, CancelWhileTheRecordsAreConvertedLeavesTheBookByteForByte) {
+    cancelWhileMigrated(olderBook(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, AndroidOlderConversionsTest, ::testing::Values(12, 15, 17));
+
 }  // namespace interchangetest

@@ -113,65 +113,6 @@ struct FirstRunCase {
 
 class FirstRunRowsTest : public InterchangeTest,
                          public ::testing::WithParamInterface<FirstRunCase> {
-  protected:
-    static std::string realText(double value) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value);
-        return buffer;
-    }
-    std::string rows() {
-        std::string out;
-        std::map<std::string, std::string> uids;
-        const std::regex uid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
-        std::vector<std::string> tables;
-        store::Statement list = stack.myDB().prepare(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND "
-            "name <> 'Z_METADATA' AND sql NOT LIKE 'CREATE VIRTUAL TABLE%' AND name NOT IN "
-            "(SELECT m.name FROM sqlite_master m JOIN sqlite_master v ON v.sql LIKE "
-            "'CREATE VIRTUAL TABLE%' AND m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY name");
-        while (list.next()) tables.push_back(list.columnText(0));
-        EXPECT_TRUE(list.ok());
-        for (const auto& table : tables) {
-            out += "== " + table + "\n";
-            store::Statement st =
-                stack.myDB().prepare("SELECT * FROM " + table + " ORDER BY rowid");
-            while (st.next()) {
-                for (int c = 0; c < st.columnCount(); ++c) {
-                    out += c ? " | " : "";
-                    out += st.columnName(c) + "=";
-                    switch (st.columnType(c)) {
-                        case store::Value::Type::Null:
-                            out += "null";
-                            break;
-                        case store::Value::Type::Integer:
-                            out += "i" + std::to_string(st.columnInt64(c));
-                            break;
-                        case store::Value::Type::Real:
-                            out += "f" + realText(st.columnDouble(c));
-                            break;
-                        case store::Value::Type::Blob:
-                            out += "b" + std::to_string(st.columnBlob(c).size());
-                            break;
-                        default: {
-                            std::string value = st.columnText(c);
-                            if (std::regex_match(value, uid)) {
-                                auto [it, added] = uids.emplace(value, "");
-                                if (added) it->second = "<uid " + std::to_string(uids.size()) + ">";
-                                value = it->second;
-                            }
-                            out += "'" + value + "'";
-                        }
-                    }
-                }
-                out += "\n";
-            }
-            EXPECT_TRUE(st.ok()) << table;
-        }
-        out += "== defaults\n";
-        out += fnd::FileUtil::readAll(fnd::UserDefaults::standardUserDefaults().filePath())
-                   .value_or("<none>");
-        return out;
-    }
 };
 
 TEST_P(FirstRunRowsTest, WritesTheRowsAndDefaultsItHasAlwaysWritten) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/foundation/DateIcu.h"
 #include "platform/foundation/Log.h"
@@ -74,6 +75,9 @@ std::string bestPattern(const std::string& templateText, const std::string& loca
 }  // namespace
 
 struct DateFormatter::Impl {
+    Impl() = default;
+    Impl(Locale l, TimeZone z) : locale(std::move(l)), timeZone(std::move(z)) {}
+
     Locale locale = Locale::current();
     TimeZone timeZone = TimeZone::current();
     std::optional<int> firstWeekday;
@@ -119,6 +123,8 @@ struct DateFormatter::Impl {
 };
 
 DateFormatter::DateFormatter() : impl_(std::make_unique<Impl>()) {}
+DateFormatter::DateFormatter(const Locale& locale, const TimeZone& timeZone)
+    : impl_(std::make_unique<Impl>(locale, timeZone)) {}
 DateFormatter::~DateFormatter() = default;
 DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
 DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;

@@ -23,6 +23,9 @@ enum class DateStyle { None, Short, Medium, Long, Full };
 class DateFormatter {
   public:
     DateFormatter();
+    // With this locale and zone: reads none of the device's settings, so it
+    // may be made on any thread.
+    DateFormatter(const Locale& locale, const TimeZone& timeZone);
     ~DateFormatter();
     DateFormatter(const DateFormatter&) = delete;
     DateFormatter& operator=(const DateFormatter&) = delete;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TempHome.h"
 #include "support/xdisplay/XDisplay.h"
@@ -93,18 +94,29 @@ class WindowProgramTest : public ::testing::Test {
         ::waitpid(pid, nullptr, 0);
         pid = -1;
     }
-    // The toolkit's picture of the screen the script leads to.
-    mbtest::Picture scripted(const std::string& lines) {
+    // The toolkit's pictures of the screens a script leads to, one after
+    // each of its parts in turn, from one run of the program.
+    std::vector<mbtest::Picture> scripted(const std::vector<std::string>& parts) {
         const fs::path script = home.path() / "s.txt";
-        const fs::path png = home.path() / "scripted.png";
-        std::ofstream(script) << lines << "screenshot " << png.string() << "\n";
+        std::vector<fs::path> pngs;
+        {
+            std::ofstream lines(script);
+            for (const std::string& part : parts) {
+                pngs.push_back(home.path() / ("scripted" + std::to_string(pngs.size()) + ".png"));
+                lines << part << "screenshot " << pngs.back().string() << "\n";
+            }
+        }
         const std::string command = std::string("'") + MIRABOOK_BIN + "' --home " +
                                     quoted(scriptHome) + " --script " + quoted(script) +
                                     " > /dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
-        auto picture = mbtest::readPng(png);
-        EXPECT_TRUE(picture);
-        return picture.value_or(mbtest::Picture{});
+        std::vector<mbtest::Picture> pictures;
+        for (const fs::path& png : pngs) {
+            auto picture = mbtest::readPng(png);
+            EXPECT_TRUE(picture) << png;
+            pictures.push_back(picture.value_or(mbtest::Picture{}));
+        }
+        return pictures;
     }
 
     static mbtest::XvfbServer* server;
@@ -119,9 +131,11 @@ mbtest::XvfbServer* WindowProgramTest::server = nullptr;
 TEST_F(WindowProgramTest, TheWindowShowsTheScreenshotsPictureAndAClickSwitchesTheTab) {
     // The records tab's empty lists show a picture chosen at random, so the
     // comparison runs on the statistics and accounts tabs.
-    // The statistics tab draws its chart a moment after it shows.
-    const mbtest::Picture stats = scripted("tap Stats\nwait 0.5\n");
-    const mbtest::Picture accounts = scripted("tap Account\n");
+    // The statistics tab draws its chart a moment after it shows. The two
+    // tabs in the order the clicks below take.
+    const std::vector<mbtest::Picture> tabs = scripted({"tap Stats\nwait 0.5\n", "tap Account\n"});
+    const mbtest::Picture& stats = tabs[0];
+    const mbtest::Picture& accounts = tabs[1];
     ASSERT_NE(stats.differences(accounts), 0u) << "the two tabs must look different";
     this->start();
     // The launch overlay takes the clicks until it leaves.

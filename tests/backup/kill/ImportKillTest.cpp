@@ -220,10 +220,12 @@ TEST_P(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     // The save script stays long after Save: the program is killed before it
     // ends, and a quit would stop a save that slow disks have not let finish.
     std::ofstream(save) << scriptTo("wait 0.3\ntap Save\nwait 40\n");
+    // The first start makes the book and ends at the script's end, before
+    // its launch animation has played.
     {
-        const fs::path quit = home.path() / "quit.txt";
-        std::ofstream(quit) << "quit\n";
-        ASSERT_EQ(finish(start(home.path(), quit)), 0);
+        const fs::path none = home.path() / "none.txt";
+        std::ofstream{none};
+        ASSERT_EQ(finish(start(home.path(), none)), 0);
     }
     ASSERT_TRUE(fs::exists(store));
     const std::string food = foodCategory(store);
@@ -250,8 +252,12 @@ TEST_P(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
             }
         }
         const auto before = fileContents(file).size();
-        // From before the screen shows to after the save has ended.
-        std::uniform_int_distribution<int> after(600, 3200);
+        // From before the screen shows to after the save has ended, in
+        // milliseconds from the start: on a loaded machine the import's
+        // screen comes at about 1.2 s and the save has ended by about 2 s.
+        // The two starts that play the launch's jump (0.6 s more) come
+        // before the first random round.
+        std::uniform_int_distribution<int> after(600, 2600);
         std::optional<CommitsEnd> commitsEnd;
         if (round % 8 == 0) commitsEnd.emplace(documents, journals);
         const pid_t pid = start(home.path(), save);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -7,6 +8,7 @@
 
 #include "online/cloud/CloudTestKit.h"
 #include "online/SyncCore.h"
+#include "platform/store/Connection.h"
 
 namespace {
 
@@ -29,11 +31,21 @@ double peakMiB() {
 // 1 MiB of hex digits of random bytes, new at each call: no compression
 // on the way makes the travel cheaper.
 std::string randomHexMiB(std::mt19937_64& random) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text(std::size_t{1} << 20, '0');
     for (std::size_t i = 0; i < text.size(); i += 16) {
         std::uint64_t bits = random();
-        for (std::size_t k = 0; k < 16; ++k, bits >>= 4) text[i + k] = kDigits[bits & 15];
+        for (std::size_t half = 0; half < 16; half += 8, bits >>= 32) {
+            // Eight digits at once: each four bits spread to a byte of
+            // their own, then made a digit ('0' to '9', or 7 more for 'A'
+            // to 'F').
+            std::uint64_t x = bits & 0xFFFFFFFFu;
+            x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+            x = (x | (x << 8)) & 0x00FF00FF00FF00FFu;
+            x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Fu;
+            const std::uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+            x += 0x3030303030303030u + letters * 7;
+            std::memcpy(&text[i + half], &x, sizeof x);
+        }
     }
     return text;
 }
@@ -76,6 +88,13 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
             insert.reset();
         }
     }
+    // The records' keys counted on as the program's own saves count them, so
+    // the store's reopen finds nothing to write (a write would flush all
+    // 600 MB to the disk first).
+    ASSERT_TRUE(
+        stack.myDB().exec("UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT MAX(Z_PK) FROM ZINOUTCOME) "
+                          "WHERE Z_NAME = 'InOutCome'"));
+    ASSERT_EQ(stack.myDB().changes(), 1);
     ASSERT_TRUE(stack.myDB().exec("COMMIT"));
     stack.cleanAllData();
     std::error_code ec;
@@ -115,7 +134,19 @@ TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) 
     const auto downloaded = sync.downLoadSqlite(file);
     ASSERT_FALSE(downloaded) << downloaded->domain;
     const double downloadPeak = peakMiB();
-    auto count = stack.myDB().prepare("SELECT COUNT(*), SUM(LENGTH(ZSMSPARSECONTENTS)) FROM ZINOUTCOME");
+    {
+        // The book the stack opened holds the records...
+        auto rows = stack.myDB().prepare("SELECT COUNT(*) FROM ZINOUTCOME");
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.columnInt64(0), kRows);
+    }
+    // ...and its file their every text, read whole from the file mapped
+    // (a page's read apiece would cost half as long again).
+    auto mapped =
+        store::Connection::open(PathUtil::dbFilePath(), store::Connection::OpenMode::ReadOnly);
+    ASSERT_TRUE(mapped);
+    ASSERT_TRUE(mapped->exec("PRAGMA mmap_size = 1073741824"));
+    auto count = mapped->prepare("SELECT COUNT(*), SUM(LENGTH(ZSMSPARSECONTENTS)) FROM ZINOUTCOME");
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.columnInt64(0), kRows);
     EXPECT_EQ(count.columnInt64(1), std::int64_t{kRows} << 20);
