@@ -42,6 +42,12 @@ class StoreStackTest : public StorageTest {
         EXPECT_TRUE(other.managedObjectContext()->save());
         return file;
     }
+    // The name of the records' text index table.
+    std::string recordTextIndex() {
+        for (const auto& e : stack.managedObjectModel()->entities())
+            if (e->name() == InOutCome::kEntityName) return e->textIndexTable();
+        return {};
+    }
     bool hasJournal(const fs::path& db) {
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             if (fs::exists(db.string() + suffix)) return true;
@@ -290,9 +296,7 @@ TEST_F(StoreStackTest, ACheckedStoreMovesInOnlyWhileItIsTheFileThatWasChecked) {
 // at once and its open has nothing to build.
 TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
     const fs::path built = makeStoreFile("built.sqlite", "new");
-    std::string index;
-    for (const auto& e : stack.managedObjectModel()->entities())
-        if (e->name() == InOutCome::kEntityName) index = e->textIndexTable();
+    const std::string index = recordTextIndex();
     ASSERT_FALSE(index.empty());
     // Rows written behind the index's back, as raw statements do.
     execOn(built, "UPDATE ZINOUTCOME SET ZCONTENT = 'lunch at noon'");
@@ -311,9 +315,7 @@ TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
 // change of the schema, and the moved store finds the texts.
 TEST_F(StoreStackTest, TheCheckFillsAnEmptyTextIndexWithoutChangingTheSchema) {
     const fs::path built = makeStoreFile("built.sqlite", "new");
-    std::string index;
-    for (const auto& e : stack.managedObjectModel()->entities())
-        if (e->name() == InOutCome::kEntityName) index = e->textIndexTable();
+    const std::string index = recordTextIndex();
     ASSERT_FALSE(index.empty());
     execOn(built, "DELETE FROM " + store::quoteIdentifier(index) +
                       "; UPDATE ZINOUTCOME SET ZCONTENT = 'lunch at noon'");
