@@ -127,21 +127,17 @@ bool AndroidDBUtil::isAndroiFile(const fs::path& path) {
     return true;
 }
 
-std::string AndroidDBUtil::checkFile(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_symlink(path, ec) || !fs::is_regular_file(path, ec)) return "not a file";
-    auto db = store::Connection::open(path, store::Connection::OpenMode::ReadOnly);
-    if (!db) return "cannot be opened: " + db.error().message;
+std::string AndroidDBUtil::checkFile(const store::Connection& db) {
     {
-        store::Statement st = db->prepare("SELECT COUNT(*) FROM sqlite_master");
+        store::Statement st = db.prepare("SELECT COUNT(*) FROM sqlite_master");
         if (!st.next()) return "not a database: " + reason(st);
     }
     {
-        store::Statement st = db->prepare("PRAGMA user_version");
+        store::Statement st = db.prepare("PRAGMA user_version");
         if (!st.next()) return "no version: " + reason(st);
     }
     for (const char* table : kBookTables) {
-        store::Statement st = db->prepare(
+        store::Statement st = db.prepare(
             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
         st.bindText(1, table);
         if (!st.next()) return fnd::format("no table %@", table);
@@ -213,13 +209,16 @@ AndroidDBUtil::Prepared AndroidDBUtil::prepare(const fs::path& path, const store
         out.kind = kind;
         return out;
     };
-    if (std::string why = checkFile(path); !why.empty()) return refuse(why, Failure::Refused);
     std::error_code ec;
+    if (fs::is_symlink(path, ec) || !fs::is_regular_file(path, ec)) return refuse("not a file", Failure::Refused);
+    // One connection with the file's caps for every check: each open parses
+    // the file's whole schema again.
+    auto file = store::UntrustedFile::open(path, true, limits);
+    if (!file) return refuse("cannot be opened: " + file.error().message, Failure::Refused);
+    if (std::string why = checkFile((*file)->db()); !why.empty()) return refuse(why, Failure::Refused);
     if (const auto size = fs::file_size(path, ec); !ec && static_cast<std::int64_t>(size) > limits.bytesPerFile)
         return refuse(fnd::format("the file holds more than %@ bytes", std::to_string(limits.bytesPerFile)),
                       Failure::TooLarge);
-    auto file = store::UntrustedFile::open(path, true, limits);
-    if (!file) return refuse("cannot be opened: " + file.error().message, Failure::Refused);
     for (const Step& step : kSteps) {
         bool pastCap = false;
         if (std::string why = (*file)->checkTable(step.table, &pastCap); !why.empty())

@@ -57,9 +57,9 @@ class AndroidDBUtil {
     // bookkeeping table, which that edition's databases have and our store
     // never has.
     static bool isAndroiFile(const std::filesystem::path& path);
-    // Why the file is no book of that edition (empty when it may be one): a
-    // regular file, SQLite, a readable version, the tables every book has.
-    static std::string checkFile(const std::filesystem::path& path);
+    // Why the file `db` is open on is no book of that edition (empty when it
+    // may be one): SQLite, a readable version, the tables every book has.
+    static std::string checkFile(const store::Connection& db);
 
     // Makes the working copy safe and bounded to read, and repairs its uids:
     // checkFile, no view (or anything else) in a read table's place, no table

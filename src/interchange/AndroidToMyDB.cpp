@@ -160,28 +160,28 @@ fs::path AndroidToMyDB::candidatePath(const fs::path& store) {
 std::string AndroidToMyDB::checkFile(const fs::path& file, const store::ReadLimits& limits) {
     std::error_code ec;
     if (fs::is_symlink(file, ec) || !fs::is_regular_file(file, ec)) return "not a file";
-    auto db = store::Connection::open(file, store::Connection::OpenMode::ReadOnly);
-    if (!db) return "cannot be opened: " + db.error().message;
+    // One connection with the file's caps for every check: each open parses
+    // the file's whole schema again.
+    auto guarded = store::UntrustedFile::open(file, false, limits);
+    if (!guarded) return "cannot be opened: " + guarded.error().message;
+    const store::Connection& db = (*guarded)->db();
     // Damage below the schema shows when the rows are read (every row of
     // every table is), which refuses the file then; the new store is checked
     // whole before it takes the book's place.
     {
-        store::Statement st = db->prepare("SELECT COUNT(*) FROM sqlite_master");
+        store::Statement st = db.prepare("SELECT COUNT(*) FROM sqlite_master");
         if (!st.next()) return "not a database: " + st.error().message;
     }
     {
-        store::Statement st = db->prepare("PRAGMA user_version");
+        store::Statement st = db.prepare("PRAGMA user_version");
         if (!st.next() || st.columnInt64(0) != L::kSchemaVersion)
             return fnd::format("schema version %lld, not %d",
                                static_cast<long long>(st.ok() ? st.columnInt64(0) : -1),
                                L::kSchemaVersion);
     }
-    const TableNames tables = tablesOf(*db, "main");
+    const TableNames tables = tablesOf(db, "main");
     for (const char* table : kRequiredTables)
         if (!has(tables, table)) return fnd::format("no table %@", table);
-    db->close();
-    auto guarded = store::UntrustedFile::open(file, false, limits);
-    if (!guarded) return "cannot be opened: " + guarded.error().message;
     for (const char* table : kCopyOrder) {
         if (std::string why = (*guarded)->checkTable(table); !why.empty()) return why;
         if (std::string why = unreadable(**guarded, tables, *L::table(table)); !why.empty()) return why;

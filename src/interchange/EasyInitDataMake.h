@@ -159,13 +159,16 @@ class EasyInitDataMake {
     // The read into a new store at `candidate`, on any one thread.
     static AndroidRead readAndroid(const std::filesystem::path& candidate, const std::string& path,
                                    const store::ReadLimits& limits, AndroidDBUtil::Progress progress);
-    // On this thread: the migrations of what was read, the check and the
-    // swap into the book's place; the candidate is gone afterwards in every
-    // case.
-    bool placeAndroid(const std::filesystem::path& candidate, const AndroidRead& read);
-    // The migrations of what was read, on the store built at `candidate`, on
-    // this thread: the three parts below in turn, on one stack.
-    bool migrateBuilt(const std::filesystem::path& candidate, const AndroidRead& read);
+    // The same into the new store `building` is open on.
+    static AndroidRead readAndroid(StoreStack& building, const std::string& path,
+                                   const store::ReadLimits& limits, AndroidDBUtil::Progress progress);
+    // On this thread: the migrations of what was read on `building` (the
+    // stack of the read, closed after them), the check and the swap into
+    // the book's place; the candidate is gone afterwards in every case.
+    bool placeAndroid(StoreStack& building, const std::filesystem::path& candidate, const AndroidRead& read);
+    // The migrations of what was read, on the new store `building` is open
+    // on, on this thread: the three parts below in turn, on that stack.
+    bool migrateBuilt(StoreStack& building, const AndroidRead& read);
     // False (and logged) when the read stopped or failed.
     static bool wasReadWhole(const AndroidRead& read);
     // The migrations' steps that read or write the process's settings and
@@ -189,6 +192,8 @@ class EasyInitDataMake {
     // Runs `work` on the main loop with the store at `candidate` as the
     // shared one; the book's cache and data version are read again after.
     bool onBuilt(const std::filesystem::path& candidate, const std::function<bool()>& work);
+    // The same with `building`, open on the new store, as the shared one.
+    bool onBuilt(StoreStack& building, const std::function<bool()>& work);
     // The swap of the checked store into the book's place, on the main loop.
     bool moveBuilt(const CheckedStore& checked);
     bool migrateAndroidBefore(int fileVersion, AndroidRepairs& repairs);

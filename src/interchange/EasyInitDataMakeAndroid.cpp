@@ -93,8 +93,14 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 AndroidRead EasyInitDataMake::readAndroid(const fs::path& candidate, const std::string& path,
                                           const store::ReadLimits& limits,
                                           AndroidDBUtil::Progress progress) {
-    AndroidRead read;
     StoreStack building([candidate] { return candidate; });
+    return readAndroid(building, path, limits, std::move(progress));
+}
+
+AndroidRead EasyInitDataMake::readAndroid(StoreStack& building, const std::string& path,
+                                          const store::ReadLimits& limits,
+                                          AndroidDBUtil::Progress progress) {
+    AndroidRead read;
     if (!building.managedObjectContext()) {
         read.failure = AndroidDBUtil::Failure::NotWritten;
         read.reason = "the store to import into cannot be made";
@@ -131,12 +137,18 @@ bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared,
     // as it was.
     const fs::path candidate = AndroidToMyDB::candidatePath(book->dbFilePath());
     AndroidToMyDB::removeCandidate(candidate);
-    const AndroidRead read = readAndroid(candidate, path, importLimits_, progress);
-    return placeAndroid(candidate, read);
+    // One stack on the new store for the read and the migrations: each open
+    // of it reads and checks its whole schema again.
+    StoreStack building([candidate] { return candidate; });
+    const AndroidRead read = readAndroid(building, path, importLimits_, progress);
+    return placeAndroid(building, candidate, read);
 }
 
-bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead& read) {
-    bool ok = migrateBuilt(candidate, read);
+bool EasyInitDataMake::placeAndroid(StoreStack& building, const fs::path& candidate, const AndroidRead& read) {
+    bool ok = migrateBuilt(building, read);
+    // The check reads the file on connections of its own, and the move
+    // takes it from under this stack.
+    building.closeWithoutSaving();
     if (ok) {
         auto checked = StoreStack::checkBuiltStore(candidate, *QuentaModel::shared());
         ok = checked && moveBuilt(*checked);
@@ -145,11 +157,11 @@ bool EasyInitDataMake::placeAndroid(const fs::path& candidate, const AndroidRead
     return ok;
 }
 
-bool EasyInitDataMake::migrateBuilt(const fs::path& candidate, const AndroidRead& read) {
+bool EasyInitDataMake::migrateBuilt(StoreStack& building, const AndroidRead& read) {
     if (!wasReadWhole(read)) return false;
     const std::atomic<bool> never{false};
     // One stack for the three parts: the repairs run on the shared one here.
-    return onBuilt(candidate, [&] {
+    return onBuilt(building, [&] {
         AndroidRepairs repairs;
         return migrateAndroidBefore(read.version, repairs) &&
                repairRecords(*StoreStack::shared(), repairs, never) && migrateAndroidAfter(repairs);
@@ -181,17 +193,19 @@ bool EasyInitDataMake::migrateBuiltAfter(const fs::path& candidate, const Androi
 }
 
 bool EasyInitDataMake::onBuilt(const fs::path& candidate, const std::function<bool()>& work) {
+    StoreStack building([candidate] { return candidate; });
+    return onBuilt(building, work);
+}
+
+bool EasyInitDataMake::onBuilt(StoreStack& building, const std::function<bool()>& work) {
     StoreStack* book = StoreStack::shared();
     if (!book) return false;
     const auto started = std::chrono::steady_clock::now();
     bool ok = false;
     appType_ = kAndroid;
-    {
-        StoreStack building([candidate] { return candidate; });
-        if (building.managedObjectContext()) {
-            BuildingStack shared(building, *book);
-            ok = work();
-        }
+    if (building.managedObjectContext()) {
+        BuildingStack shared(building, *book);
+        ok = work();
     }
     appType_.clear();
     // Nothing read from the store that was built outlives it: the cache and

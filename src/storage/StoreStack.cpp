@@ -296,12 +296,13 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
 store::Result<CheckedStore> StoreStack::checkBuiltStore(const fs::path& candidate,
                                                         const store::Model& model,
                                                         const std::atomic<bool>* stop) {
-    auto checked =
-        store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables(model), stop);
+    // One connection for the whole check: each open parses the schema again.
+    auto db = store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables(model), stop);
+    store::Result<void> checked = db ? store::Result<void>() : store::Result<void>(db.error());
     // Built by statements of its own, the new store's text indexes may lag
     // its rows; brought in step here, the reopen after the move finds them so.
-    if (checked) checked = store::TextIndex::dropStale(candidate, model, stop);
-    if (checked) checked = store::TextIndex::bringAll(candidate, model, stop);
+    if (checked) checked = store::TextIndex::bringInStep(*db, model);
+    if (db) db->close();
     if (checked) checked = store::StoreFile::flush(candidate);
     if (!checked) {
         // A stop asked for is no failure of the file.

@@ -42,6 +42,12 @@ class StoreStackTest : public StorageTest {
         EXPECT_TRUE(other.managedObjectContext()->save());
         return file;
     }
+    // The name of the records' text index table.
+    std::string recordTextIndex() {
+        for (const auto& e : stack.managedObjectModel()->entities())
+            if (e->name() == InOutCome::kEntityName) return e->textIndexTable();
+        return {};
+    }
     bool hasJournal(const fs::path& db) {
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             if (fs::exists(db.string() + suffix)) return true;
@@ -290,9 +296,7 @@ TEST_F(StoreStackTest, ACheckedStoreMovesInOnlyWhileItIsTheFileThatWasChecked) {
 // at once and its open has nothing to build.
 TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
     const fs::path built = makeStoreFile("built.sqlite", "new");
-    std::string index;
-    for (const auto& e : stack.managedObjectModel()->entities())
-        if (e->name() == InOutCome::kEntityName) index = e->textIndexTable();
+    const std::string index = recordTextIndex();
     ASSERT_FALSE(index.empty());
     // Rows written behind the index's back, as raw statements do.
     execOn(built, "UPDATE ZINOUTCOME SET ZCONTENT = 'lunch at noon'");
@@ -302,6 +306,31 @@ TEST_F(StoreStackTest, TheCheckBringsTheTextIndexInStepWithTheRows) {
     ASSERT_TRUE(db);
     store::Statement st = db->prepare("SELECT COUNT(*) FROM " + store::quoteIdentifier(index + "_content") +
                                       " WHERE c0 LIKE '%noon%' OR c1 LIKE '%noon%'");
+    ASSERT_TRUE(st.next()) << st.error().message;
+    EXPECT_EQ(st.columnInt64(0), 1);
+}
+
+// A new store's text index is made empty, and an import fills the rows by
+// statements of its own: the check fills that index where it is, with no
+// change of the schema, and the moved store finds the texts.
+TEST_F(StoreStackTest, TheCheckFillsAnEmptyTextIndexWithoutChangingTheSchema) {
+    const fs::path built = makeStoreFile("built.sqlite", "new");
+    const std::string index = recordTextIndex();
+    ASSERT_FALSE(index.empty());
+    execOn(built, "DELETE FROM " + store::quoteIdentifier(index) +
+                      "; UPDATE ZINOUTCOME SET ZCONTENT = 'lunch at noon'");
+    const auto schemaVersion = [&built] {
+        auto db = store::Connection::open(built, store::Connection::OpenMode::ReadOnly);
+        store::Statement st = db->prepare("PRAGMA schema_version");
+        return st.next() ? st.columnInt64(0) : -1;
+    };
+    const std::int64_t before = schemaVersion();
+    auto checked = StoreStack::checkBuiltStore(built, *stack.managedObjectModel());
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(schemaVersion(), before);
+    ASSERT_TRUE(stack.moveStoreIntoPlace(*checked));
+    store::Statement st = stack.myDB().prepare("SELECT COUNT(*) FROM " + store::quoteIdentifier(index) +
+                                               " WHERE " + store::quoteIdentifier(index) + " MATCH 'noon'");
     ASSERT_TRUE(st.next()) << st.error().message;
     EXPECT_EQ(st.columnInt64(0), 1);
 }

@@ -285,7 +285,7 @@ Result<void> StoreFile::validate(const fs::path& candidate,
     return {};
 }
 
-Result<void> StoreFile::validateBuilt(const fs::path& candidate,
+Result<Connection> StoreFile::validateBuilt(const fs::path& candidate,
                                       const std::vector<std::string>& requiredTables,
                                       const std::vector<std::string>& knownTables,
                                       const std::atomic<bool>* stop) {
@@ -294,7 +294,7 @@ Result<void> StoreFile::validateBuilt(const fs::path& candidate,
         return fileError("no file at " + fnd::FileUtil::logName(candidate));
     if (journalBeside(candidate))
         return Error::make(Error::Kind::Invalid, "the new store was not written whole");
-    auto db = Connection::open(candidate, Connection::OpenMode::ReadOnly);
+    auto db = Connection::open(candidate, Connection::OpenMode::ReadWrite);
     if (!db) return db.error();
     db->stopWhen(stop);
     Statement check = db->prepare("PRAGMA quick_check");
@@ -307,7 +307,7 @@ Result<void> StoreFile::validateBuilt(const fs::path& candidate,
             return Error::make(Error::Kind::Invalid, "the file has no table " + table);
     if (std::string strange = strangeSchema(*db, knownTables); !strange.empty())
         return Error::make(Error::Kind::Invalid, "the file holds " + strange);
-    return {};
+    return db;
 }
 
 Result<void> StoreFile::flush(const fs::path& file) {

@@ -31,8 +31,10 @@ class StoreFile {
     // named. The index-against-table walk of integrity_check is left out: it
     // cost as much as the whole copy on a large book, and the rows that could
     // be damaged were checked as they were read from outside. The check
-    // stops, failing, once *stop is true.
-    static Result<void> validateBuilt(const std::filesystem::path& candidate,
+    // stops, failing, once *stop is true. Answers the connection it checked
+    // on, open read-write, for the caller's further work on the file (each
+    // open of it parses the whole schema again).
+    static Result<Connection> validateBuilt(const std::filesystem::path& candidate,
                                       const std::vector<std::string>& requiredTables,
                                       const std::vector<std::string>& knownTables = {},
                                       const std::atomic<bool>* stop = nullptr);

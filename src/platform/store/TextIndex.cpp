@@ -39,6 +39,12 @@ Result<bool> tableExists(const Connection& db, const std::string& name) {
     return st.ok() ? Result<bool>(false) : Result<bool>(st.error());
 }
 
+// Fills the index of `e`, which holds no row, from the rows.
+std::string fillSql(const Entity& e) {
+    return "INSERT INTO " + quoteIdentifier(e.textIndexTable()) + " (rowid, " + columnList(e, "@") +
+           ") SELECT Z_PK, " + columnList(e, "MB_FOLD(@)") + " FROM " + quoteIdentifier(e.tableName());
+}
+
 }  // namespace
 
 std::string TextIndex::createSql(const Entity& e) {
@@ -63,8 +69,7 @@ Result<void> TextIndex::bring(const Connection& db, const Entity& e) {
     if (*holds) return {};
     if (auto r = db.exec("DROP TABLE IF EXISTS " + table); !r) return r;
     if (auto r = db.exec(createSql(e)); !r) return r;
-    return db.exec("INSERT INTO " + table + " (rowid, " + columnList(e, "@") + ") SELECT Z_PK, " +
-                   columnList(e, "MB_FOLD(@)") + " FROM " + quoteIdentifier(e.tableName()));
+    return db.exec(fillSql(e));
 }
 
 Result<bool> TextIndex::inStep(const Connection& db, const Entity& e) {
@@ -127,25 +132,48 @@ Result<void> TextIndex::dropStale(const std::filesystem::path& file, const Model
     return {};
 }
 
-Result<void> TextIndex::bringAll(const std::filesystem::path& file, const Model& model,
-                                 const std::atomic<bool>* stop) {
-    auto db = openForIndexes(file, stop);
-    if (!db) return db.error();
-    if (auto r = db->exec("BEGIN IMMEDIATE"); !r) return r;
-    for (const auto& e : model.entities()) {
-        if (e->textIndexAttributes().empty()) continue;
-        auto rowsThere = tableExists(*db, e->tableName());
-        Result<void> r = rowsThere ? Result<void>() : Result<void>(rowsThere.error());
-        if (r && *rowsThere) r = bring(*db, *e);
-        if (!r) {
-            // The failure that stopped it is the one reported; a failed
-            // rollback too is only logged (the connection's close ends it).
-            if (auto rolled = db->rollback(); !rolled)
-                fnd::Log::error("store", "rollback of the text indexes failed: " + rolled.error().message);
-            return r;
+Result<void> TextIndex::bringInStep(const Connection& db, const Model& model) {
+    if (auto r = registerFunctions(db); !r) return r;
+    if (auto r = db.exec("BEGIN IMMEDIATE"); !r) return r;
+    auto body = [&]() -> Result<void> {
+        for (const auto& e : model.entities()) {
+            if (e->textIndexAttributes().empty()) continue;
+            const std::string table = quoteIdentifier(e->textIndexTable());
+            auto rowsThere = tableExists(db, e->tableName());
+            if (!rowsThere) return rowsThere.error();
+            if (!*rowsThere) {
+                if (auto r = db.exec("DROP TABLE IF EXISTS " + table); !r) return r;
+                continue;
+            }
+            auto step = inStep(db, *e);
+            if (!step) return step.error();
+            if (*step) continue;
+            auto holds = tableHolds(db, e->textIndexTable(), createSql(*e));
+            if (!holds) return holds.error();
+            if (*holds) {
+                Statement any = db.prepare("SELECT 1 FROM " + quoteIdentifier(e->textIndexTable() + "_content") +
+                                           " LIMIT 1");
+                const bool empty = !any.next();
+                if (!any.ok()) return any.error();
+                if (empty) {
+                    if (auto r = db.exec(fillSql(*e)); !r) return r;
+                    continue;
+                }
+            }
+            if (auto r = db.exec("DROP TABLE IF EXISTS " + table); !r) return r;
+            if (auto r = bring(db, *e); !r) return r;
         }
+        return Result<void>();
+    };
+    Result<void> result = body();
+    if (!result) {
+        // The failure that stopped it is the one reported; a failed
+        // rollback too is only logged (the connection's close ends it).
+        if (auto rolled = db.rollback(); !rolled)
+            fnd::Log::error("store", "rollback of the text indexes failed: " + rolled.error().message);
+        return result;
     }
-    return db->exec("COMMIT");
+    return db.exec("COMMIT");
 }
 
 std::string TextIndex::matchArgument(const Entity& e, const std::vector<int>& attributes,

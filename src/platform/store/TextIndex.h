@@ -43,10 +43,14 @@ class TextIndex {
     // Both stop, failing, once *stop is true.
     static Result<void> dropStale(const std::filesystem::path& file, const Model& model,
                                   const std::atomic<bool>* stop = nullptr);
-    // Makes every text index the file lacks, filled from its rows, in one
-    // transaction (after dropStale, so that the next open has none to make).
-    static Result<void> bringAll(const std::filesystem::path& file, const Model& model,
-                                 const std::atomic<bool>* stop = nullptr);
+    // For a store this program built by statements of its own, on `db` open
+    // on it: brings every text index in step with its rows in one
+    // transaction, so that the next open has none to make. An index not in
+    // step is made again (as dropStale and the open would), except an empty
+    // one of this layout, which is filled where it is: a new store's index is
+    // made empty, and dropping and making it again costs schema changes.
+    // An index whose rows' table is missing is dropped.
+    static Result<void> bringInStep(const Connection& db, const Model& model);
 
     // The MATCH argument that finds the rows whose text in one of the
     // `attributes` holds `folded` (already folded), or "" when the text is
