@@ -112,6 +112,10 @@ const AndroidDBUtil::Step AndroidDBUtil::kSteps[18] = {
 
 AndroidDBUtil::AndroidDBUtil() : stack_(StoreStack::shared()) {}
 
+AndroidDBUtil::DateSettings AndroidDBUtil::DateSettings::current() {
+    return {DateTexts::ofSharedFormatter(), fnd::Locale::current(), fnd::TimeZone::current()};
+}
+
 // ---- recognition
 
 bool AndroidDBUtil::isAndroiFile(const fs::path& path) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/DateTexts.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/store/UntrustedFile.h"
 #include "platform/store/Value.h"
 
@@ -48,6 +51,17 @@ class AndroidDBUtil {
     // stops the import, which then fails as Stopped.
     using Progress = std::function<bool(std::int64_t read, std::int64_t total)>;
 
+    // The dates' settings a read uses: read on the main loop and handed to
+    // a read on a worker, which so touches no shared formatter or device
+    // setting the screens use.
+    struct DateSettings {
+        DateTexts::Settings texts;  // the shared formatter's, for txDateStr
+        fnd::Locale locale;         // the device's, for the records' times of day
+        fnd::TimeZone timeZone;
+        // The current ones; on the main loop.
+        static DateSettings current();
+    };
+
     // Reads into StoreStack::shared().
     AndroidDBUtil();
     // Reads into `into`, which outlives the instance.
@@ -80,6 +94,8 @@ class AndroidDBUtil {
     // The caps and deadline of reading the file (also of prepareFile when
     // androidDBRecovery runs it).
     void setLimits(const store::ReadLimits& limits) { limits_ = limits; }
+    // Without these the read takes DateSettings::current(), on its thread.
+    void setDateSettings(DateSettings settings) { dates_ = std::move(settings); }
     // Told every `everyRows` rows and once at the end.
     void setProgress(Progress progress, std::int64_t everyRows) {
         progress_ = std::move(progress);
@@ -205,6 +221,7 @@ class AndroidDBUtil {
     std::set<std::string> pendingUids_;
     std::string uidLookup_;  // the SELECT of a saved uid of the section's entity
     store::ReadLimits limits_;
+    std::optional<DateSettings> dates_;
     // The file being read, while androidDBRecovery runs.
     const store::UntrustedFile* file_ = nullptr;
 };

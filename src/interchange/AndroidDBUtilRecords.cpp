@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "money/CurrencyCatalogue.h"
-#include "foundation/DateHelper.h"
 #include "interchange/AndroidDBUtil.h"
 #include "interchange/AndroidDBUtilSupport.h"
 #include "platform/foundation/Calendar.h"
@@ -92,7 +91,9 @@ void AndroidDBUtil::txSection(const store::Connection& db) {
               "CARDDIVIDMONTH, CATEGORY_ID, CATEGORY_NAME, ZCONTENT, WDATE, DO_TYPE, OPPOSITEAID, "
               "ZDATA, ZDATA1, ZDATA2, IN_ZMONEY, ZMONEY, ZDATE FROM INOUTCOME";
     const auto started = std::chrono::steady_clock::now();
-    const fnd::Calendar calendar;
+    const DateSettings dates = dates_ ? *dates_ : DateSettings::current();
+    const fnd::Calendar calendar(dates.locale, dates.timeZone);
+    DateTexts texts(dates.texts);
     section(db, "InOutCome", "InOutCome sql error", sql, [&](const store::Statement& st) {
         auto o = insert(InOutCome::kEntityName);
         put(*o, "aId", getSqliteInt(st, 0));
@@ -139,7 +140,7 @@ void AndroidDBUtil::txSection(const store::Connection& db) {
             put(*o, "txUidFee", getSqliteText(st, 31));
             put(*o, "currencyUid", getSqliteText(st, 32));
             put(*o, "syncVersion", getSqliteInt(st, 34));
-            put(*o, "txDateStr", DateHelper::stringFromDate(date, "yyyy-MM-dd"));
+            put(*o, "txDateStr", texts.text(date, "yyyy-MM-dd"));
         } else {
             put(*o, "uid", getSqliteText(st, 0));
         }

@@ -157,11 +157,14 @@ class EasyInitDataMake {
     // The working copy of a backup of this edition goes through the shell.
     void restoreBackupCopy();
     // The read into a new store at `candidate`, on any one thread.
+    // `dates` are read on the main loop (AndroidDBUtil::DateSettings::current()).
     static AndroidRead readAndroid(const std::filesystem::path& candidate, const std::string& path,
-                                   const store::ReadLimits& limits, AndroidDBUtil::Progress progress);
+                                   const store::ReadLimits& limits, AndroidDBUtil::Progress progress,
+                                   const AndroidDBUtil::DateSettings& dates);
     // The same into the new store `building` is open on.
     static AndroidRead readAndroid(StoreStack& building, const std::string& path,
-                                   const store::ReadLimits& limits, AndroidDBUtil::Progress progress);
+                                   const store::ReadLimits& limits, AndroidDBUtil::Progress progress,
+                                   const AndroidDBUtil::DateSettings& dates);
     // On this thread: the migrations of what was read on `building` (the
     // stack of the read, closed after them), the check and the swap into
     // the book's place; the candidate is gone afterwards in every case.

@@ -92,14 +92,16 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 AndroidRead EasyInitDataMake::readAndroid(const fs::path& candidate, const std::string& path,
                                           const store::ReadLimits& limits,
-                                          AndroidDBUtil::Progress progress) {
+                                          AndroidDBUtil::Progress progress,
+                                          const AndroidDBUtil::DateSettings& dates) {
     StoreStack building([candidate] { return candidate; });
-    return readAndroid(building, path, limits, std::move(progress));
+    return readAndroid(building, path, limits, std::move(progress), dates);
 }
 
 AndroidRead EasyInitDataMake::readAndroid(StoreStack& building, const std::string& path,
                                           const store::ReadLimits& limits,
-                                          AndroidDBUtil::Progress progress) {
+                                          AndroidDBUtil::Progress progress,
+                                          const AndroidDBUtil::DateSettings& dates) {
     AndroidRead read;
     if (!building.managedObjectContext()) {
         read.failure = AndroidDBUtil::Failure::NotWritten;
@@ -108,6 +110,7 @@ AndroidRead EasyInitDataMake::readAndroid(StoreStack& building, const std::strin
     }
     AndroidDBUtil importer(building);
     importer.setLimits(limits);
+    importer.setDateSettings(dates);
     if (progress) importer.setProgress(std::move(progress), kAndroidProgressRows);
     read.version = importer.androidDBRecovery(path, true);
     read.failure = importer.failureKind();
@@ -140,7 +143,7 @@ bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared,
     // One stack on the new store for the read and the migrations: each open
     // of it reads and checks its whole schema again.
     StoreStack building([candidate] { return candidate; });
-    const AndroidRead read = readAndroid(building, path, importLimits_, progress);
+    const AndroidRead read = readAndroid(building, path, importLimits_, progress, AndroidDBUtil::DateSettings::current());
     return placeAndroid(building, candidate, read);
 }
 

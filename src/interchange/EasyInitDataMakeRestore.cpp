@@ -243,8 +243,9 @@ void EasyInitDataMake::importAndroid(const AndroidDBUtil::Prepared& prepared) {
         return true;
     };
     fnd::WorkerPool::global().dispatch(
-        [run, path = tempRestoreFilePath_, limits = importLimits_, progress = std::move(progress)] {
-            AndroidRead read = readAndroid(run->candidate, path, limits, progress);
+        [run, path = tempRestoreFilePath_, limits = importLimits_, progress = std::move(progress),
+         dates = AndroidDBUtil::DateSettings::current()] {
+            AndroidRead read = readAndroid(run->candidate, path, limits, progress, dates);
             // A stop that came after the last row still stops.
             if (run->stop) read.failure = AndroidDBUtil::Failure::Stopped;
             return read;

@@ -526,6 +526,53 @@ INSTANTIATE_TEST_SUITE_P(Versions, AndroidGenerationTest,
                                            Generation{18, "2192", 1, 1, 1, 0},
                                            Generation{19, "2192", 1, 1, 1, 1}));
 
+// A read on a worker is handed the dates' settings read on the main loop:
+// a record's time of day follows the handed zone and its day text the
+// handed formatter's, whatever the device's are.
+TEST_F(InterchangeTest, TheReadTakesTheDatesSettingsItIsHanded) {
+    const auto utc = [](int day, int hour) {
+        fnd::DateComponents c;
+        c.year = 2019, c.month = 3, c.day = day, c.hour = hour;
+        return static_cast<long long>(fnd::Calendar(fnd::Locale("en_US_POSIX"), fnd::TimeZone("UTC"))
+                                          .dateFromComponents(c)
+                                          ->timeIntervalSince1970());
+    };
+    AndroidBackup b(19);
+    b.withEveryTable()
+        .add("CURRENCY", {{"ID", 1LL}, {"ISO", "KRW"}, {"uid", "KRW"}})
+        .add("INOUTCOME", {{"AID", 1LL}, {"uid", "T1"}, {"DO_TYPE", "1"}, {"ZMONEY", "5"},
+                           {"IN_ZMONEY", "5"}, {"AMOUNT_ACCOUNT", "5"}, {"currencyUid", "KRW"},
+                           {"WDATE", "2019-03-07"}, {"ZDATE", utc(6, 20) * 1000}, {"IS_DEL", 0LL}});
+    const fs::path file = PathUtil::documentTempDirectory() / "dates.db";
+    ASSERT_TRUE(b.write(file));
+    const fnd::Locale english("en_US");
+    struct Case {
+        const char* calendarZone;
+        const char* textsZone;
+        long long date;
+        const char* dayText;
+    };
+    // The day of WDATE at the time of day ZDATE has in the calendar's zone.
+    for (const Case& c : {Case{"UTC", "Pacific/Kiritimati", utc(7, 20), "2019-03-08"},
+                          Case{"Asia/Seoul", "UTC", utc(6, 20), "2019-03-06"}}) {
+        SCOPED_TRACE(c.calendarZone);
+        const fs::path candidate = PathUtil::documentTempDirectory() / (std::string("read-") + c.dayText + ".sqlite");
+        {
+            StoreStack building([candidate] { return candidate; });
+            ASSERT_TRUE(building.managedObjectContext());
+            AndroidDBUtil importer(building);
+            importer.setDateSettings({{english, fnd::TimeZone(c.textsZone)}, english, fnd::TimeZone(c.calendarZone)});
+            EXPECT_EQ(importer.androidDBRecovery(file), 19);
+            ASSERT_FALSE(importer.failed()) << importer.failure();
+            store::Statement st = building.myDB().prepare(
+                "SELECT CAST(ZDATE + 978307200 AS INTEGER), ZTXDATESTR FROM ZINOUTCOME WHERE ZUID = 'T1'");
+            ASSERT_TRUE(st.next());
+            EXPECT_EQ(st.columnInt64(0), c.date);
+            EXPECT_EQ(st.columnText(1), c.dayText);
+        }
+    }
+}
+
 TEST(AndroidDBUtilReaders, ReadEveryColumnThroughItsText) {
     auto db = store::Connection::open(":memory:", store::Connection::OpenMode::Create);
     ASSERT_TRUE(db);
