@@ -26,6 +26,45 @@ class Failure(Exception):
     pass
 
 
+class Output:
+    """What a process prints, kept as it comes and copied to a log: a wait
+    for a text wakes when it is in, instead of looking at the log."""
+
+    def __init__(self, process, log):
+        self.process, self.log = process, log
+        self.printed = bytearray()
+        self.ended = False
+        self.arrived = threading.Condition()
+        self.reader = threading.Thread(target=self._pump, daemon=True)
+        self.reader.start()
+
+    def _pump(self):
+        pipe = self.process.stdout
+        while True:
+            chunk = os.read(pipe.fileno(), 1 << 16)
+            if chunk:
+                self.log.write(chunk)
+                self.log.flush()
+            with self.arrived:
+                if chunk:
+                    self.printed += chunk
+                else:
+                    self.ended = True
+                self.arrived.notify_all()
+            if not chunk:
+                return
+
+    def text(self):
+        with self.arrived:
+            return self.printed.decode(errors="replace")
+
+    def close(self):
+        """After the process's end: the rest of its output, then the log closed."""
+        self.reader.join(timeout=10)
+        self.process.stdout.close()
+        self.log.close()
+
+
 class LocalCloud:
     def __init__(self, program, folder, port=0):
         self.program, self.folder = program, folder
@@ -33,33 +72,36 @@ class LocalCloud:
         self.start(port)
 
     def start(self, port):
-        seen = len(self._lines()) if os.path.exists(self.log) else 0
-        self.out = open(self.log, "a")
         self.process = subprocess.Popen([self.program, "--dir", self.folder, "--port", str(port)],
-                                        stdout=self.out, stderr=subprocess.STDOUT)
-        self.base = self._first_line(seen)
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.out = Output(self.process, open(self.log, "ab"))
+        self.base = self._address()
         self.port = int(self.base.rstrip("/").rsplit(":", 1)[1])
 
-    def _lines(self):
-        with open(self.log) as f:
-            return f.read().splitlines()
+    def _address(self):
+        """The address this run printed first."""
+        found = self._wait_for(lambda text: re.search(r"^http://127\.0\.0\.1:\S*", text, re.M), "address")
+        return found.group(0)
 
-    def _first_line(self, seen):
-        for _ in range(1000):
-            lines = self._lines()
-            for line in lines[seen:]:
-                if line.startswith("http://127.0.0.1:"):
-                    return line
-            if self.process.poll() is not None:
-                raise Failure("local-cloud ended: " + "\n".join(lines[-5:]))
-            time.sleep(0.01)
-        raise Failure("local-cloud printed no address")
+    def _wait_for(self, find, what, timeout=10):
+        """What `find` finds in this run's output, once it is there."""
+        deadline = time.time() + timeout
+        with self.out.arrived:
+            while True:
+                found = find(self.out.printed.decode(errors="replace"))
+                if found:
+                    return found
+                left = deadline - time.time()
+                if self.out.ended or left <= 0:
+                    break
+                self.out.arrived.wait(left)
+        raise Failure("local-cloud printed no %s: %s" % (what, self.out.text()[-500:]))
 
     def verification_link(self, email):
-        links = [l.split("open ", 1)[1] for l in self._lines() if l.startswith("verification mail to " + email + ":")]
-        if not links:
-            raise Failure("no verification mail to " + email)
-        return links[-1]
+        """The link of this run's last verification mail to `email`."""
+        prefix = "verification mail to " + email + ":"
+        links = lambda text: [l.split("open ", 1)[1] for l in text.splitlines() if l.startswith(prefix)]
+        return self._wait_for(lambda text: (links(text) or [None])[-1], "verification mail to " + email)
 
     def open(self, address):
         with urllib.request.urlopen(address, timeout=10) as reply:
@@ -109,44 +151,20 @@ class Home:
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         self.log = os.path.join(self.folder + ".console")
-        self.out = open(self.log, "ab")
-        # What this run printed, filled by a reader as it comes: a wait for
-        # an answer wakes when it is in, instead of looking at the log.
-        self.printed = bytearray()
-        self.ended = False
-        self.arrived = threading.Condition()
         self.process = subprocess.Popen([self.program, "--home", self.folder, "--script", "-"],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         env=env)
-        self.reader = threading.Thread(target=self._pump, args=(self.process.stdout,), daemon=True)
-        self.reader.start()
-
-    def _pump(self, pipe):
-        """Copies the program's output to the log and to `printed`."""
-        while True:
-            chunk = os.read(pipe.fileno(), 1 << 16)
-            if chunk:
-                self.out.write(chunk)
-            with self.arrived:
-                if chunk:
-                    self.printed += chunk
-                else:
-                    self.ended = True
-                self.arrived.notify_all()
-            if not chunk:
-                return
+        # What this run printed, as it comes.
+        self.out = Output(self.process, open(self.log, "ab"))
 
     def _ended(self):
-        """Waits for the program's exit and the rest of its output."""
-        self.reader.join(timeout=10)
-        self.process.stdout.close()
+        """After the program's exit: the rest of its output."""
         self.out.close()
         self.process = None
 
     def output(self):
         """What this run of mirabook printed so far."""
-        with self.arrived:
-            return self.printed.decode(errors="replace")
+        return self.out.text()
 
     def send(self, *lines):
         for line in lines:
@@ -181,23 +199,24 @@ class Home:
         self.marks += 1
         mark = "wait 0.00%d" % (1000 + self.marks)
         heading = ("== " + mark).encode()
-        with self.arrived:
-            start = len(self.printed)
+        out = self.out
+        with out.arrived:
+            start = len(out.printed)
         self.send(line, mark)
         deadline = time.time() + timeout
-        with self.arrived:
+        with out.arrived:
             while True:
-                at = self.printed.find(heading, start)
+                at = out.printed.find(heading, start)
                 if at >= 0:
-                    done = self.printed[start:at].decode(errors="replace")
+                    done = out.printed[start:at].decode(errors="replace")
                     errors = re.findall(r"^line \d+: .*$", done, re.M)
                     return done, errors[0] if errors else None
-                if self.ended or self.process.poll() is not None:
+                if out.ended or self.process.poll() is not None:
                     break
                 left = deadline - time.time()
                 if left <= 0:
                     raise Failure("%s: no answer to %s in %ss" % (self.name, line, timeout))
-                self.arrived.wait(left)
+                out.arrived.wait(left)
         self.process.wait(timeout=10)
         raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode, self.output()[-3000:]))
 

@@ -136,26 +136,26 @@ void waitForTheCommit(const fs::path& store, std::chrono::milliseconds most) {
     sqlite3_close(db);
 }
 
-// Whether the import has staged its rewrite: its journal is in the folder
-// (the temporary file it is written through ends in a random suffix).
-bool staged(const fs::path& journals) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(journals, error))
-        if (entry.path().extension() == ".journal") return true;
-    return false;
-}
-
 // Watches for the end of the save's commit: once the import has staged its
-// rewrite, the store's rollback journal is deleted by the save's commit
-// alone (the book's other saves are refused meanwhile). A kill right then
-// falls after the commit and before the file's rewrite, about 2 ms later;
-// the watch is made before the program starts and closed after the kill,
-// as a close of it can take longer than that.
+// rewrite (its journal is renamed into the journal folder; the temporary
+// file it is written through ends in a random suffix), the store's
+// rollback journal is deleted by the save's commit alone (the book's other
+// saves are refused meanwhile). A kill right then falls after the commit
+// and before the file's rewrite, about 2 ms later; the watch is made before
+// the program starts and closed after the kill, as a close of it can take
+// longer than that.
 class CommitsEnd {
   public:
-    CommitsEnd(const fs::path& documents, fs::path journals)
-        : journals_(std::move(journals)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (watch_ >= 0 && ::inotify_add_watch(watch_, documents.c_str(), IN_DELETE) < 0) {
+    CommitsEnd(const fs::path& documents, const fs::path& journals)
+        : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        // The import makes the folder at its first save; made here so that
+        // it can be watched from the start.
+        std::error_code error;
+        fs::create_directories(journals, error);
+        if (watch_ < 0) return;
+        documents_ = ::inotify_add_watch(watch_, documents.c_str(), IN_DELETE);
+        journals_ = ::inotify_add_watch(watch_, journals.c_str(), IN_CREATE | IN_MOVED_TO);
+        if (documents_ < 0 || journals_ < 0) {
             ::close(watch_);
             watch_ = -1;
         }
@@ -170,30 +170,28 @@ class CommitsEnd {
     void wait(std::chrono::milliseconds most) {
         if (watch_ < 0) return;
         const auto end = std::chrono::steady_clock::now() + most;
-        const auto left = [&] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        };
         // Deletions before the rewrite is staged are the book's other saves.
-        while (left().count() > 0 && !staged(journals_)) {
-            while (::read(watch_, events_, sizeof events_) > 0) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        for (bool ended = false; !ended && left().count() > 0;) {
+        bool staged = false;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             pollfd ready{watch_, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(left().count())) <= 0) return;
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
             const ssize_t size = ::read(watch_, events_, sizeof events_);
             for (ssize_t at = 0; size > 0 && at < size;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events_ + at);
-                if (event->len > 0 && std::string(event->name) == "quenta.sqlite-journal") ended = true;
+                const std::string name = event->len > 0 ? std::string(event->name) : std::string();
+                if (event->wd == journals_ && fs::path(name).extension() == ".journal") staged = true;
+                if (staged && event->wd == documents_ && name == "quenta.sqlite-journal") return;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
     }
 
   private:
-    fs::path journals_;
     int watch_;
+    int documents_ = -1;
+    int journals_ = -1;
     alignas(inotify_event) char events_[4096];
 };
 
