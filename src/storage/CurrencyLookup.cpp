@@ -6,6 +6,12 @@ CurrencyLookup::CurrencyPtr CurrencyLookup::byUid(const std::string& uid) {
     return it->second;
 }
 
+CurrencyLookup::CurrencyPtr CurrencyLookup::byAid(std::int64_t aId) {
+    auto [it, fresh] = byAid_.try_emplace(aId);
+    if (fresh) it->second = repository_.getCurrencyByAid(aId);
+    return it->second;
+}
+
 CurrencyLookup::CurrencyPtr CurrencyLookup::byMainIsoAndIso(const std::string& mainIso,
                                                             const std::string& iso) {
     auto [it, fresh] = byIso_.try_emplace(std::make_pair(mainIso, iso));

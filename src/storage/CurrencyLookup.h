@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ class CurrencyLookup {
     explicit CurrencyLookup(CurrencyRepository& repository) : repository_(repository) {}
 
     CurrencyPtr byUid(const std::string& uid);
+    CurrencyPtr byAid(std::int64_t aId);
     CurrencyPtr byMainIsoAndIso(const std::string& mainIso, const std::string& iso);
     // The store the currencies are read from (its other rows too).
     CurrencyRepository& repository() { return repository_; }
@@ -27,5 +29,6 @@ class CurrencyLookup {
   private:
     CurrencyRepository& repository_;
     std::map<std::string, CurrencyPtr> byUid_;
+    std::map<std::int64_t, CurrencyPtr> byAid_;
     std::map<std::pair<std::string, std::string>, CurrencyPtr> byIso_;
 };

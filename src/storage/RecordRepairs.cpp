@@ -15,6 +15,7 @@
 #include "storage/CategoryRepository.h"
 #include "storage/CachedLookups.h"
 #include "storage/Currency.h"
+#include "storage/CurrencyLookup.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
@@ -227,11 +228,8 @@ void RecordRepairs::migration2192(bool thisEdition, const DateText& dateText) {
     const auto started = std::chrono::steady_clock::now();
     CurrencyRepository currencyRepository(*appDelegate());
     const auto main = currencyRepository.getMainCurrency();
-    // The currencies by aId, read once rather than once a record: the first
-    // row of each aId, as a lookup by aId answers.
-    std::unordered_map<std::int64_t, std::shared_ptr<Currency>> currencyOfAid;
-    for (const auto& currency : currencyRepository.getListCurrencyAll())
-        if (currency) currencyOfAid.emplace(currency->aId(), currency);
+    // Each currency is fetched once for the pass, not once a record.
+    CurrencyLookup currencies(currencyRepository);
     const Records records = recordStore().inOutComeAll();
     fnd::Log::info(kInOutComeRepositoryRepairTag, fnd::format("migration2192 inOutComes count %d",
                                      static_cast<int>(records.size())));
@@ -256,9 +254,7 @@ void RecordRepairs::migration2192(bool thisEdition, const DateText& dateText) {
                                                    : std::string(mb::PseudoUid::Uncategorised));
         if (isEmptyOrZero(r->currencyUid())) {
             std::shared_ptr<Currency> currency;
-            if (const auto found = currencyOfAid.find(r->currencyId());
-                r->currencyId() != 0 && found != currencyOfAid.end())
-                currency = found->second;
+            if (r->currencyId() != 0) currency = currencies.byAid(r->currencyId());
             if (!currency) currency = main;
             if (currency) r->setCurrencyUid(currency->uid());
         }
