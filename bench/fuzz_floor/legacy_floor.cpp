@@ -316,13 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text(s.etc, 2, from);
     run(s.etc);
     const std::string_view input = mbfuzz::bytes(data + 3, size - 3);
-    std::size_t start = 0;
-    while (start < input.size()) {
-        auto end = input.find('\n', start);
-        if (end == std::string_view::npos) end = input.size();
-        if (end > start) addRow(s, input.substr(start, end - start));
-        start = end + 1;
-    }
+    mbfuzz::forEachLine(input, [&](std::string_view line) { addRow(s, line); });
     run(s.commit);
     // The step: one write transaction.
     run(s.begin);

@@ -366,13 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     version_row.set("Data", std::to_string(version));
     rows.write(version_row);
     const std::string_view input = mbfuzz::bytes(data + 3, size - 3);
-    std::size_t start = 0;
-    while (start < input.size()) {
-        auto end = input.find('\n', start);
-        if (end == std::string_view::npos) end = input.size();
-        if (end > start) addRow(rows, input.substr(start, end - start));
-        start = end + 1;
-    }
+    mbfuzz::forEachLine(input, [&](std::string_view line) { addRow(rows, line); });
     rows.finish();
     // The context reads the book as the rows left it.
     ctx.reset();
