@@ -197,6 +197,17 @@ BookRows& bookRows() {
     return *rows;
 }
 
+// Settings a run mirrors from its rows, and the stored defaults, as a fresh
+// program's: at the start for the first run, at the end so that what a run
+// set goes with it (a step that marks a repair done in the defaults, as
+// assetMemoFix does, would skip it in every later run).
+void startFresh() {
+    mb::CurrencySettings::shared() = {};
+    mb::PeriodSettings::shared() = {};
+    mb::DelegateSettings::shared() = {};
+    mbfuzz::require(fnd::UserDefaults::removePersistentDomainForName(fnd::UserDefaults::kStandardName));
+}
+
 // Small ids, so that rows name each other (and themselves) often.
 int id(const std::string& text) {
     return fnd::text::intValue(text) % 40;
@@ -347,13 +358,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StoreStack& s = stack();
     store::Context& ctx = *s.managedObjectContext();
     BookRows& rows = bookRows();
-    // Settings a run mirrors from its rows start as a fresh program's.
-    mb::CurrencySettings::shared() = {};
-    mb::PeriodSettings::shared() = {};
-    mb::DelegateSettings::shared() = {};
-    // So do the stored defaults: a step that marks a repair done there
-    // (assetMemoFix) would skip it in every later run.
-    mbfuzz::require(fnd::UserDefaults::removePersistentDomainForName(fnd::UserDefaults::kStandardName));
+    startFresh();
+    // The shared cache of this run alone: what it holds goes with the run.
+    const CommonData::Instance cache;
     // The old model's conversions from their version, or the step to
     // 2189 + n from the version before it.
     constexpr int kSteps = 6;
@@ -385,6 +392,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the run read goes with it: a run that ends holding more than it
     // began with is run again for leaks.
     ctx.reset();
-    CommonData::Clean();
+    startFresh();
     return 0;
 }
