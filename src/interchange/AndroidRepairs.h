@@ -12,8 +12,7 @@
 // older generation its records still need, and the values of the services
 // they use (the main currency, the time of the change, the name of the
 // category "Others", the old currency rates, the dates' locale and zone),
-// read on the main loop
-// before, so that they touch nothing the screens read.
+// read on the main loop before, so that they touch nothing the screens read.
 struct AndroidRepairs {
     int dataVersion = 0;
     // None when the imported book has no main currency.
