@@ -34,8 +34,8 @@ struct Copy {
 
 struct Fixture {
     fs::path folder, file, built, book;
-    std::string schema;                 // the store's tables and indexes, one script
-    std::map<std::string, Copy> copies; // by upper-case file table
+    std::string schema;                  // the store's tables and indexes, one script
+    std::map<std::string, Copy> copies;  // by upper-case file table
 };
 
 // The store's schema as a new store holds it, read once from a store made
@@ -47,12 +47,14 @@ std::string storeSchema(const fs::path& scratch) {
         if (!store) std::abort();
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
+    if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        std::abort();
     std::set<std::string> virtuals;
     std::vector<std::pair<std::string, std::string>> entries;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid",
+                       -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -99,8 +101,9 @@ Fixture& fixture() {
 // file acts (a view read fails).
 bool guard(sqlite3* db) {
     int off = 1;
-    return sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &off) == SQLITE_OK && off == 0 &&
-           sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &off) == SQLITE_OK && off == 0;
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &off) == SQLITE_OK &&
+           off == 0 && sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &off) == SQLITE_OK &&
+           off == 0;
 }
 
 bool exec(sqlite3* db, const std::string& sql) {
@@ -114,10 +117,11 @@ bool readAll(sqlite3* db, std::map<std::string, std::set<std::string>>& tables, 
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK) return false;
     userVersion = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
     sqlite3_finalize(st);
-    if (sqlite3_prepare_v2(db,
-                           "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                           "WHERE m.type IN ('table', 'view')",
-                           -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+            "WHERE m.type IN ('table', 'view')",
+            -1, &st, nullptr) != SQLITE_OK)
         return false;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -142,8 +146,8 @@ bool build(const Fixture& f, const std::map<std::string, std::set<std::string>>&
     std::error_code ec;
     fs::remove(f.built, ec);
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(f.built.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-              SQLITE_OK;
+    bool ok = sqlite3_open_v2(f.built.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
     ok = ok && guard(db) && exec(db, f.schema);
     ok = ok && exec(db, "ATTACH DATABASE '" + f.file.string() + "' AS src");
     ok = ok && exec(db, "BEGIN");

@@ -2,7 +2,6 @@
 // same input (see ImportFloor.h), with the file's required tables and its
 // schema version.
 #include "ImportFloor.h"
-
 #include "interchange/CrossPlatformLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
