@@ -11,15 +11,17 @@ SmsRuleText::SmsRuleText(std::string text) : t_(std::move(text)) {
 
 bool SmsRuleText::has(std::string_view word) const {
     if (plain_) return t_.find(word) != std::string::npos;
-    return folded_ ? folded_->contains(word) : smstext::contains(t_, word);
+    return folded_->contains(word);
 }
 
 void SmsRuleText::cut(std::string_view word) {
-    if (mayChange(word)) set(smstext::remove(t_, word));
+    mend();
+    if (has(word)) set(smstext::remove(t_, word));
 }
 
 void SmsRuleText::replaceBy(std::string_view word, std::string_view by) {
-    if (mayChange(word)) set(smstext::replace(t_, word, by));
+    mend();
+    if (has(word)) set(smstext::replace(t_, word, by));
 }
 
 void SmsRuleText::cutEach(std::initializer_list<std::string_view> words) {
@@ -27,10 +29,15 @@ void SmsRuleText::cutEach(std::initializer_list<std::string_view> words) {
 }
 
 void SmsRuleText::cutFrom(std::string_view marker) {
-    if (mayChange(marker)) set(smstext::cutAt(t_, marker));
+    // Without the marker the bytes stay as they are, mended or not.
+    if (!has(marker)) return;
+    mend();
+    set(smstext::cutAt(t_, marker));
 }
 
 std::uint64_t SmsRuleText::groupsIn(const SmsWordGate& gate) const {
+    // An ill-formed text may be changed by any rule: every group.
+    if (!wellFormed_) return gate.groupsIn(t_);
     return folded_ ? gate.groupsIn(t_, *folded_) : gate.groupsIn(t_);
 }
 
@@ -44,6 +51,14 @@ std::string SmsRuleText::take() {
     return std::move(t_);
 }
 
+void SmsRuleText::mend() {
+    if (wellFormed_) return;
+    // The folding stays: it was made of these mended bytes.
+    t_ = std::string(folded_->text());
+    wellFormed_ = true;
+    changed_ = true;
+}
+
 void SmsRuleText::set(std::string next) {
     if (next == t_) return;
     folded_.reset();
@@ -55,5 +70,6 @@ void SmsRuleText::set(std::string next) {
 // The same reading a new text of these bytes gets.
 void SmsRuleText::read() {
     plain_ = SmsWordGate::plainText(t_);
-    if (!plain_ && fnd::text::isValidUtf8(t_)) folded_.emplace(t_);
+    wellFormed_ = plain_ || fnd::text::isValidUtf8(t_);
+    if (!plain_) folded_.emplace(t_);
 }

@@ -17,9 +17,11 @@ class SmsWordGate;
 // A text of ASCII and Hangul syllables holds a word exactly where the
 // word's bytes are, and keeps so when such words are cut or replaced: there
 // an absent word is found absent by one byte search and left alone. Any
-// other text that is well-formed is folded once for the words it lacks,
-// and again after a change; an ill-formed one goes to the text layer, which
-// repairs its bytes.
+// other text is folded once for the words it lacks, and again after a
+// change. An ill-formed one is read as the text layer reads it (each bad
+// sequence one U+FFFD); its bytes are mended by the first cut or
+// replacement, as the text layer's operations mend them, and are left as
+// they are by what changes nothing else (a marker it lacks, a pattern).
 class SmsRuleText {
   public:
     explicit SmsRuleText(std::string text);
@@ -47,13 +49,15 @@ class SmsRuleText {
     std::string take();
 
   private:
-    // An ill-formed text is changed by any operation (its bytes repaired).
-    bool mayChange(std::string_view word) const { return (!plain_ && !folded_) || has(word); }
+    // The mended bytes become the text (a cut or a replacement mends them
+    // even where it finds nothing).
+    void mend();
     void set(std::string next);
     void read();
 
     std::string t_;
     bool plain_ = false;
+    bool wellFormed_ = true;
     bool changed_ = false;
     std::optional<fnd::text::FoldedText> folded_;  // of t_, for a text that is not plain
 };
