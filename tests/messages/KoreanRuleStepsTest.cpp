@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,38 @@ std::string kbPaySteps(std::string t) {
     return contains(t, "[KB Pay 사용 알림]") ? remove(t, "사용 알림") : t;
 }
 
+// A rule with its steps and the texts it is tried on.
+struct RuleSteps {
+    std::string (*rule)(std::string_view);
+    std::string (*steps)(std::string);
+    std::vector<std::string> texts;
+};
+
+// A text as written, made not plain (a decomposed syllable, an accent,
+// another script, an accent inside the words) and ill-formed (a bad byte,
+// a cut syllable).
+std::vector<std::string> formsOf(const std::string& t) {
+    return {t,        "\u1100\u1161 " + t, t + " e\u0301", "漢 " + t, t + "\xFF", "\xEA\xB0" + t,
+            t.substr(0, t.size() / 2) + "\u0301" + t.substr(t.size() / 2)};
+}
+
+// Each rule gives what its steps give on every form of its texts, and most
+// of those texts are changed by their rule; the texts tried.
+std::vector<std::string> expectEachGivesItsSteps(std::span<const RuleSteps> rules) {
+    int changed = 0;
+    std::vector<std::string> tried;
+    for (const RuleSteps& r : rules)
+        for (const std::string& t : r.texts)
+            for (const std::string& text : formsOf(t)) {
+                const std::string expected = r.steps(text);
+                EXPECT_EQ(r.rule(text), expected) << text;
+                changed += expected != text;
+                tried.push_back(text);
+            }
+    EXPECT_GT(changed, 100);
+    return tried;
+}
+
 // Each rule gives what its steps give, on texts that hold its words (in
 // every order, several times, cut by a blank), lack them, and on each made
 // not plain (a decomposed syllable, an accent, another script inside the
@@ -214,11 +247,7 @@ std::string kbPaySteps(std::string t) {
 // searches folded or repairs the bytes.
 TEST(KoreanRuleSteps, ARuleOnOneTextGivesWhatItsStepsGive) {
     using K = SmsParsingKor;
-    struct Rule {
-        std::string (*rule)(std::string_view);
-        std::string (*steps)(std::string);
-        std::vector<std::string> texts;
-    } rules[] = {
+    const RuleSteps rules[] = {
         {K::kakaoPayPasteStrException, kakaoPaySteps,
          {"카카오페이머니 - 상품명 : 가나다라마바사아자차카; 1원 가맹점 주문번호 12",
           "[카카오페이 자동결제] 1원 받기 완료!받은 돈 수수료 : 무료",
@@ -249,17 +278,7 @@ TEST(KoreanRuleSteps, ARuleOnOneTextGivesWhatItsStepsGive) {
          {"정액권 사용내역 이용날짜 1원 남은금액 5원", "정액권 사용내역 안내문자입니다 결제가 완료되었어요",
           "정액권 사용 남은금액"}},
     };
-    int changed = 0;
-    for (const Rule& r : rules)
-        for (const std::string& t : r.texts)
-            for (const std::string& text :
-                 {t, "\u1100\u1161 " + t, t + " e\u0301", "漢 " + t, t + "\xFF", "\xEA\xB0" + t,
-                  t.substr(0, t.size() / 2) + "\u0301" + t.substr(t.size() / 2)}) {
-                const std::string expected = r.steps(text);
-                EXPECT_EQ(r.rule(text), expected) << text;
-                changed += expected != text;
-            }
-    EXPECT_GT(changed, 100);  // most texts are changed by their rule
+    expectEachGivesItsSteps(rules);
 }
 
 // The other rules on a text of their own give what their steps give, in the
@@ -268,11 +287,7 @@ TEST(KoreanRuleSteps, ARuleOnOneTextGivesWhatItsStepsGive) {
 // every rule's steps in turn give.
 TEST(KoreanRuleSteps, TheRulesOnTheChainsOneTextGiveWhatTheirStepsGive) {
     using K = SmsParsingKor;
-    struct Rule {
-        std::string (*rule)(std::string_view);
-        std::string (*steps)(std::string);
-        std::vector<std::string> texts;
-    } rules[] = {
+    const RuleSteps rules[] = {
         {K::HanaCardException,
          hanaCardSteps,
          {"[하나카드] 승인 안내 거래종류 : 일반 안내드립니다.", "하나카드 이용카드 : MG+ 하나 1원",
@@ -322,27 +337,7 @@ TEST(KoreanRuleSteps, TheRulesOnTheChainsOneTextGiveWhatTheirStepsGive) {
          {"미래에셋증권 123-45**-**67-8 입금", "미래에셋 123-45**-**67-8"}},
         {K::KBPayException, kbPaySteps, {"[KB Pay 사용 알림] 1원", "[KB Pay] 사용 알림"}},
     };
-    auto forms = [](const std::string& t) {
-        return std::vector<std::string>{
-            t,
-            "\u1100\u1161 " + t,
-            t + " e\u0301",
-            "漢 " + t,
-            t + "\xFF",
-            "\xEA\xB0" + t,
-            t.substr(0, t.size() / 2) + "\u0301" + t.substr(t.size() / 2)};
-    };
-    int changed = 0;
-    std::vector<std::string> all;
-    for (const Rule& r : rules)
-        for (const std::string& t : r.texts)
-            for (const std::string& text : forms(t)) {
-                const std::string expected = r.steps(text);
-                EXPECT_EQ(r.rule(text), expected) << text;
-                changed += expected != text;
-                all.push_back(text);
-            }
-    EXPECT_GT(changed, 100);  // most texts are changed by their rule
+    std::vector<std::string> all = expectEachGivesItsSteps(rules);
 
     // Every rule's steps in their order, each on what the one before left.
     std::string (*const steps[])(std::string) = {
@@ -358,7 +353,7 @@ TEST(KoreanRuleSteps, TheRulesOnTheChainsOneTextGiveWhatTheirStepsGive) {
           std::string("신한은행 금리 4.5% 키움 배당입금: 1,000원(세전) 세후 [KB Pay 사용 알림]"),
           std::string(
               "정액권 사용내역 이용날짜 남은금액 [ 카드 사용 안내 ] 미래에셋증권 123-45**-**67-8")})
-        for (const std::string& text : forms(t)) all.push_back(text);
+        for (const std::string& text : formsOf(t)) all.push_back(text);
     int acted = 0;
     for (const std::string& text : all) {
         std::string expected = text;
