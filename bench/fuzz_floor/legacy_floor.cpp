@@ -100,6 +100,14 @@ void need(bool holds) {
 }
 
 sqlite3* db = nullptr;
+std::string folder;
+
+// The throw-away file goes with the process's normal end.
+void removeFolder() {
+    sqlite3_close_v2(db);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
 
 sqlite3_stmt* prepare(const std::string& sql) {
     sqlite3_stmt* st = nullptr;
@@ -124,6 +132,8 @@ Statements& statements() {
         std::string dir = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/dev/shm") +
                           "/legacy-floor-XXXXXX";
         need(::mkdtemp(dir.data()) != nullptr);
+        folder = dir;
+        std::atexit(removeFolder);
         need(sqlite3_open_v2((dir + "/book.sqlite").c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr) == SQLITE_OK);
