@@ -32,6 +32,18 @@ inline std::vector<std::string> parts(std::string_view input, size_t count) {
     return out;
 }
 
+// Calls `each` with every non-empty line of `input`, without its '\n'.
+template <typename Each>
+void forEachLine(std::string_view input, Each&& each) {
+    std::size_t start = 0;
+    while (start < input.size()) {
+        auto end = input.find('\n', start);
+        if (end == std::string_view::npos) end = input.size();
+        if (end > start) each(input.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 inline void require(bool holds) {
     if (!holds) std::abort();
 }
