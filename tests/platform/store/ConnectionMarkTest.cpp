@@ -42,5 +42,34 @@ TEST(ConnectionMark, MarksDifferExactlyWhenAChangeWasCommittedBetweenThem) {
     EXPECT_FALSE(again->fileMark() == third) << "another opening of the same file";
 }
 
+// The mark's statement is the connection's own: it goes with the connection
+// when it moves, still sees a table made after it, and between two marks
+// holds no lock, so another connection writes at once (no waiting).
+TEST(ConnectionMark, AMarkHoldsNoLockAndMovesWithItsConnection) {
+    mbtest::TempHome home;
+    const auto file = home.path() / "marks.sqlite";
+    auto made = store::Connection::open(file, store::Connection::OpenMode::Create);
+    ASSERT_TRUE(made);
+    auto writer = store::Connection::open(file);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->exec("PRAGMA busy_timeout = 0"));
+
+    const auto first = made->fileMark();
+    store::Connection reader = std::move(*made);
+    EXPECT_FALSE(made->fileMark() == made->fileMark()) << "the moved-from connection marks nothing";
+    EXPECT_EQ(reader.fileMark(), first) << "the same opening, moved";
+    const auto held = reader.fileMark();
+    ASSERT_TRUE(writer->exec("BEGIN EXCLUSIVE")) << "the mark left a lock";
+    ASSERT_TRUE(writer->exec("CREATE TABLE T (x INTEGER)"));
+    ASSERT_TRUE(writer->exec("COMMIT"));
+    const auto second = reader.fileMark();
+    EXPECT_FALSE(second == held) << "another connection committed";
+    ASSERT_TRUE(writer->exec("BEGIN EXCLUSIVE")) << "the mark left a lock";
+    ASSERT_TRUE(writer->exec("INSERT INTO T VALUES (1)"));
+    ASSERT_TRUE(writer->exec("COMMIT"));
+    EXPECT_FALSE(reader.fileMark() == second);
+    EXPECT_EQ(reader.fileMark(), reader.fileMark());
+}
+
 }  // namespace
 }  // namespace storetest
