@@ -19,6 +19,7 @@
 #include "messages/parsers/SmsParsingKor.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
+#include "tests/support/KoreanRulesInTurn.h"
 #include "tests/support/MessageBookStandIn.h"
 
 namespace {
@@ -172,8 +173,9 @@ int countInstructions() {
 
 // `--dump` reads one message a line from standard input ("\\n" in a line is
 // a line break) and prints what the parser read from each, the parser the
-// intake's country rules choose in several regions and the text after the
-// issuer rule, so that two builds can be compared on the same messages.
+// intake's country rules choose in several regions, the text after the
+// intake's issuer rule and after the Korean issuer rules, so that two builds
+// can be compared on the same messages.
 int dumpFields() {
     mbtest::MessageBookStandIn book = memoryBook();
     std::string line;
@@ -199,7 +201,13 @@ int dumpFields() {
         std::cout << '\t' << SmsParsers::choose(text, "KR", true).name;
         std::string cleaned = text;
         const bool ruled = SmsParsingHelper::applyIssuerRule(cleaned);
-        std::cout << '\t' << ruled << '\t' << smstext::replace(cleaned, "\n", "\\n") << '\n';
+        std::cout << '\t' << ruled << '\t' << smstext::replace(cleaned, "\n", "\\n");
+        // The Korean issuer rules on the message as it came: the gated chain
+        // and every rule in turn.
+        for (const std::string& t :
+             {SmsParsingKor::applyExceptionRules(text), mbtest::koreanRulesInTurn(text)})
+            std::cout << '\t' << smstext::replace(t, "\n", "\\n");
+        std::cout << '\n';
     }
     return 0;
 }

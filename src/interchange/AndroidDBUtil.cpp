@@ -219,14 +219,20 @@ AndroidDBUtil::Prepared AndroidDBUtil::prepare(const fs::path& path, const store
     // the file's whole schema again.
     auto file = store::UntrustedFile::open(path, true, limits);
     if (!file) return refuse("cannot be opened: " + file.error().message, Failure::Refused);
-    if (std::string why = checkFile((*file)->db()); !why.empty()) return refuse(why, Failure::Refused);
-    if (const auto size = fs::file_size(path, ec); !ec && static_cast<std::int64_t>(size) > limits.bytesPerFile)
-        return refuse(fnd::format("the file holds more than %@ bytes", std::to_string(limits.bytesPerFile)),
-                      Failure::TooLarge);
-    for (const Step& step : kSteps) {
-        bool pastCap = false;
-        if (std::string why = (*file)->checkTable(step.table, &pastCap); !why.empty())
-            return refuse(why, pastCap ? Failure::TooLarge : Failure::Refused);
+    {
+        // The checks' statements read the file under one lock: each on its
+        // own took the lock and looked for a journal beside the file again.
+        const store::ReadTransaction reads(&(*file)->db());
+        if (std::string why = checkFile((*file)->db()); !why.empty()) return refuse(why, Failure::Refused);
+        if (const auto size = fs::file_size(path, ec);
+            !ec && static_cast<std::int64_t>(size) > limits.bytesPerFile)
+            return refuse(fnd::format("the file holds more than %@ bytes", std::to_string(limits.bytesPerFile)),
+                          Failure::TooLarge);
+        for (const Step& step : kSteps) {
+            bool pastCap = false;
+            if (std::string why = (*file)->checkTable(step.table, &pastCap); !why.empty())
+                return refuse(why, pastCap ? Failure::TooLarge : Failure::Refused);
+        }
     }
     AndroidDBUtil repair;
     repair.androidDBFilePath_ = path;
@@ -259,6 +265,9 @@ int AndroidDBUtil::androidDBRecovery(const fs::path& path, bool prepared) {
     }
     file_ = opened->get();
     const store::Connection& db = file_->db();
+    // The working copy is read under one lock (only this import has it):
+    // each statement on its own took the lock and looked for a journal again.
+    const store::ReadTransaction reads(&db);
     androidDBVersion_ = queryUserVersion(db);
     const int v = androidDBVersion_;
     rowsTotal_ = rowsToRead(db, v);

@@ -165,6 +165,9 @@ std::string AndroidToMyDB::checkFile(const fs::path& file, const store::ReadLimi
     auto guarded = store::UntrustedFile::open(file, false, limits);
     if (!guarded) return "cannot be opened: " + guarded.error().message;
     const store::Connection& db = (*guarded)->db();
+    // The checks' statements read the file under one lock: each on its own
+    // took the lock and looked for a journal beside the file again.
+    const store::ReadTransaction reads(&db);
     // Damage below the schema shows when the rows are read (every row of
     // every table is), which refuses the file then; the new store is checked
     // whole before it takes the book's place.

@@ -187,6 +187,8 @@ class EasyInitDataMake {
                             const std::atomic<bool>& stop);
     // The same on `stack`, on the thread that owns it.
     static bool repairRecords(StoreStack& stack, const AndroidRepairs& repairs, const std::atomic<bool>& stop);
+    // The records' part of the currency conversion of migration2190.
+    static void convertRecordsCurrency(StoreStack& stack, const RecordCurrencyConversion& conversion);
     // The records' part of migration2192, with the dates' texts of a
     // formatter of its own.
     static void convertRecords2192(StoreStack& stack, const AndroidRepairs& repairs);

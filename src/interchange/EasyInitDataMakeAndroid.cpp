@@ -249,12 +249,14 @@ bool EasyInitDataMake::repairRecords(StoreStack& stack, const AndroidRepairs& re
     };
     // An older generation's conversions of the records first, saved before
     // the repairs read the rows by statement.
-    const bool converted = !(repairs.oneCategory || repairs.recordsOf2192) ||
+    const bool converted = !(repairs.oneCategory || repairs.recordsCurrency || repairs.recordsOf2192) ||
                            MigrationTransaction::run(stack, "android migration records", [&] {
                                if (repairs.oneCategory)
                                    unlessStopped([&] {
                                        RecordRepairs(stack).oneCategoryInOutCome(repairs.otherCategoryName);
                                    });
+                               if (repairs.recordsCurrency)
+                                   unlessStopped([&] { convertRecordsCurrency(stack, *repairs.recordsCurrency); });
                                if (repairs.recordsOf2192) unlessStopped([&] { convertRecords2192(stack, repairs); });
                            });
     const bool written = converted && MigrationTransaction::run(stack, "android migration 2193 records", [&] {
@@ -278,6 +280,13 @@ bool EasyInitDataMake::repairRecords(StoreStack& stack, const AndroidRepairs& re
     fnd::Log::debug(kEasyInitDataMakeAndroidTag,
                     fnd::format("the records' repairs of the import took %f s", secondsSince(started)));
     return written && !stopped && !stop;
+}
+
+void EasyInitDataMake::convertRecordsCurrency(StoreStack& stack, const RecordCurrencyConversion& conversion) {
+    const auto started = std::chrono::steady_clock::now();
+    RecordRepairs(stack).migrationInOutComeCurrency(conversion);
+    fnd::Log::info(kEasyInitDataMakeAndroidTag,
+                   fnd::format("migrationInOutComeCurrency methods: Time to complete: %g", secondsSince(started)));
 }
 
 void EasyInitDataMake::convertRecords2192(StoreStack& stack, const AndroidRepairs& repairs) {
@@ -314,9 +323,10 @@ bool EasyInitDataMake::migrateAndroidBefore(int s, AndroidRepairs& repairs) {
         etc.updateFistInstallVersion();
         // The records' own conversions of these steps run with the repairs
         // (repairRecords), in the same order among themselves: the steps
-        // here read no record, and those read nothing written here after.
+        // here read no record, and those read nothing written here after,
+        // or are handed it as it was where they stood (the currencies').
         if (s <= 17) MigrationForPro().oneCategoryBesideRecords();
-        if (v < 2190) MigrationForPro().migration2190BesideRecordCategories();
+        if (v < 2190) repairs.recordsCurrency = MigrationForPro().migration2190BesideRecords();
         if (v <= 2190) migration2191();
         if (v < 2192) {
             marked = markTransferExpenseAccounts();

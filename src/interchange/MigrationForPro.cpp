@@ -118,16 +118,22 @@ void MigrationForPro::startMigrationForNext(int version) {
 void MigrationForPro::migration2190() {
     buildCategoryTableIfEmpty();
     oneCategoryMigration();
-    currencyMigration2190();
+    currencyMigration2190([](const RecordCurrencyConversion& conversion) {
+        timed("migrationInOutComeCurrency",
+              [&] { RecordRepairs().migrationInOutComeCurrency(conversion); });
+    });
 }
 
-void MigrationForPro::migration2190BesideRecordCategories() {
+RecordCurrencyConversion MigrationForPro::migration2190BesideRecords() {
     buildCategoryTableIfEmpty();
     oneCategoryBesideRecords();
-    currencyMigration2190();
+    RecordCurrencyConversion records;
+    currencyMigration2190([&records](RecordCurrencyConversion read) { records = std::move(read); });
+    return records;
 }
 
-void MigrationForPro::currencyMigration2190() {
+void MigrationForPro::currencyMigration2190(
+    const std::function<void(RecordCurrencyConversion)>& records) {
     fnd::Log::info(kMigrationForProTag, "currency migration");
     CurrencyRepository currencies;
     timed("migrationCurrencyRate", [&] { currencies.migrationCurrencyRate(); });
@@ -135,8 +141,7 @@ void MigrationForPro::currencyMigration2190() {
     // The records' conversion must see the currencies just made.
     const auto all = currencies.getListCurrencyAll();
     CommonData::setListCurrencyAll(all);
-    timed("migrationInOutComeCurrency",
-          [&] { RecordRepairs().migrationInOutComeCurrency(all); });
+    records(RecordRepairs().currencyConversion(all));
     timed("migrationRepeatCurrency",
           [] { RepeatTransactionRepository().migrationRepeatCurrency(); });
     timed("budgetRepository migrationBudget", [] {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "storage/BaseRepository.h"
+#include "storage/RecordCurrencyConversion.h"
 
 class AssetGroup;
 class CategoryMO;
@@ -47,10 +49,11 @@ class MigrationForPro : public BaseRepository {
     // The one-category and currency conversion to data version 2190.
     void migration2190();
     void oneCategoryMigration();
-    // The same without the records' categories (RecordRepairs'
-    // oneCategoryInOutCome), which the other edition's import converts on a
-    // worker: the rules', the favourites' and the orphaned sub-categories'.
-    void migration2190BesideRecordCategories();
+    // The same without the records' parts, which the other edition's import
+    // converts on a worker: the records' categories (RecordRepairs'
+    // oneCategoryInOutCome) and currencies (migrationInOutComeCurrency, with
+    // what it returns, read where the conversion stands in the step).
+    RecordCurrencyConversion migration2190BesideRecords();
     void oneCategoryBesideRecords();
     // Records of version 2114 without a Date get 1 January 2001.
     void before2114DataMigration();
@@ -92,8 +95,8 @@ class MigrationForPro : public BaseRepository {
   private:
     void buildCategoryTableIfEmpty();
     // The currencies, the accounts', records', rules' and budgets' amounts
-    // in them, for data version 2190.
-    void currencyMigration2190();
+    // in them, for data version 2190; the records' with `records`.
+    void currencyMigration2190(const std::function<void(RecordCurrencyConversion)>& records);
     CategoryPtr categoryWithId(int id) const;
     void farFutureCleanUp();
     void setDefaultPeriod();

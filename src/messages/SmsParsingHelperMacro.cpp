@@ -79,8 +79,11 @@ FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
     if (users) {
         const MessageMacroData* best = nullptr;
         std::size_t bestLength = 0;
+        // Each text is read once for all its searches (folded once when it
+        // does not search on bytes), not once per name.
+        const smstext::TextSearch in1(t1);
         for (const auto& user : *users) {
-            if (user.smsString.empty() || !contains(t1, user.smsString)) continue;
+            if (user.smsString.empty() || !in1.contains(user.smsString)) continue;
             const std::size_t length = fnd::text::length(user.smsString);
             if (!best || length > bestLength ||
                 (length == bestLength && keywordCount(user) > keywordCount(*best))) {
@@ -97,6 +100,7 @@ FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
     if (!builtIn || builtIn->empty()) return found;
     const auto& rows = *builtIn;
     const std::string t2 = SmsParsing::removeWordNotNecessary(t1);
+    const smstext::TextSearch in2(t2);
     auto win = [&](const std::shared_ptr<MessageMacro2>& row, std::string name) {
         found.macro = row;
         found.macroName = std::move(name);
@@ -105,17 +109,17 @@ FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
 
     const auto& names = smsnames::builtInNames(rows);
     for (std::size_t r : names.hanaRows) {
-        if (contains(t2, "하나,")) return win(rows[r], "하나,");
-        if (contains(t2, "하나(")) return win(rows[r], "하나(");
+        if (in2.contains("하나,")) return win(rows[r], "하나,");
+        if (in2.contains("하나(")) return win(rows[r], "하나(");
     }
 
     using HeldBack = smsnames::BuiltInNames::HeldBack;
-    const bool holdNongHyup = contains(t2, "농협하나로") || contains(t2, "농협로컬푸드");
+    const bool holdNongHyup = in2.contains("농협하나로") || in2.contains("농협로컬푸드");
     auto heldBack = [&](std::size_t r) {
         return names.heldBack[r] == HeldBack::Always ||
                (holdNongHyup && names.heldBack[r] == HeldBack::WithoutNongHyupShops);
     };
-    const bool china = contains(t2, "차이나");
+    const bool china = in2.contains("차이나");
     std::size_t offset = 0, index = 0;
     if (names.keys.earliest(
             t2, [&](std::size_t i) { return heldBack(i) || (china && names.chaiKey[i]); }, offset,
@@ -140,9 +144,9 @@ FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
             continue;
         }
         for (char d = '0'; d <= '9'; ++d)
-            if (contains(t2, name + d)) return win(rows[r], name + d);
+            if (in2.contains(name + d)) return win(rows[r], name + d);
     }
     for (std::size_t r = 0; r < rows.size(); ++r)
-        if (heldBack(r) && contains(t2, names.names[r])) return win(rows[r], names.names[r]);
+        if (heldBack(r) && in2.contains(names.names[r])) return win(rows[r], names.names[r]);
     return found;
 }

@@ -115,10 +115,16 @@ std::string SmsParsingHelper::wooriCardException(std::string_view text) {
     // On bytes a step whose words the text lacks changes nothing (its
     // patterns need those words as they stand too), and is not run; the
     // words are read again after a step that ran, as it may join new ones.
+    // Any other text runs every step, so its words are not read.
     std::optional<WooriWords::In> in;
-    in.emplace(words, t);
-    auto may = [&](const WooriWords::Mask& needs) { return !in->onBytes() || in->any(needs); };
-    auto ran = [&] { in.emplace(words, t); };
+    auto ran = [&] {
+        in.reset();
+        if (fnd::text::searchesOnBytes(t)) in.emplace(words, t, true);
+    };
+    ran();
+    auto may = [&](const WooriWords::Mask& needs) {
+        return !in || !in->onBytes() || in->any(needs);
+    };
     constexpr std::string_view card = "우리카드";
     if (may(wooriWords({"[ 카드 승인 안내 ]", "[ 카드 해외승인 안내 ]"}))) {
         const auto at = occurrences(t, card);

@@ -64,14 +64,23 @@ void CalcCurrency::reLoadData() {
 
 // ---- conversion of old-format amounts
 
-CalcCurrency::CalcCurrency() {
+CalcCurrency::Rates CalcCurrency::Rates::current() {
     getArrayAppCurrency();
     loadData();
     const auto& delegate = mb::CurrencySettings::shared();
-    pasteCurStr_ = delegate.pastStandCur;
-    standCurStr_ = delegate.countryMoney;
-    standTimeStr_ = std::to_string(DateHelper::timeIntervalMillisecondNow() / 1000);
+    Rates rates{CalcCurrency::oldRates(), delegate.pastStandCur, delegate.countryMoney, std::nullopt,
+                DateHelper::timeIntervalMillisecondNow() / 1000};
+    if (delegate.mainCurrency) rates.mainIso = delegate.mainCurrency->mainIso();
+    return rates;
 }
+
+CalcCurrency::CalcCurrency() : CalcCurrency(Rates::current()) {}
+
+CalcCurrency::CalcCurrency(Rates rates)
+    : pasteCurStr_(rates.pastStandCur),
+      standCurStr_(rates.countryMoney),
+      standTimeStr_(std::to_string(rates.nowSeconds)),
+      rates_(std::move(rates)) {}
 
 void CalcCurrency::NotUseCalcDataCurFirstStep(const store::ManagedObject& record) {
     std::string money = record.stringValue("Money");
@@ -115,7 +124,7 @@ const std::vector<CalcCurrency::OldRate>& CalcCurrency::ratesBetween(const std::
                                                                      const std::string& to) {
     auto [it, added] = currencyDic_.try_emplace({from, to});
     if (added)
-        for (const OldRate& row : oldRates())
+        for (const OldRate& row : rates_.oldRates)
             if (row.zData == from && row.zData1 == to) it->second.push_back(row);
     return it->second;
 }
@@ -148,7 +157,7 @@ struct BridgePair {
 double CalcCurrency::bridgeRate(std::int64_t t, std::int64_t& mark) const {
     const std::string& bridge = appSymbol_;
     BridgePair fitting;
-    for (const OldRate& row : oldRates()) {
+    for (const OldRate& row : rates_.oldRates) {
         if (!fitsAt(row.time, t, mark)) continue;
         mark = row.time;
         if (row.zData.empty() || row.zData != bridge) continue;
@@ -157,7 +166,7 @@ double CalcCurrency::bridgeRate(std::int64_t t, std::int64_t& mark) const {
     if (fitting.complete() && fitting.rate() != 1) return fitting.rate();
     // Else the first such rows, whatever their time.
     BridgePair first;
-    for (const OldRate& row : oldRates()) {
+    for (const OldRate& row : rates_.oldRates) {
         if (row.zData != bridge) continue;
         first.take(row.value, row.zData1 == dataCur_, row.zData1 == standCurStr_, true);
         if (first.complete()) return first.rate();
@@ -183,8 +192,7 @@ void CalcCurrency::NotUseCalcCurrencyRate() {
             }
     };
 
-    const auto& main = mb::CurrencySettings::shared().mainCurrency;
-    const AppCurrency* mainEntry = main ? getAppCurrencyFromIso(main->mainIso()) : nullptr;
+    const AppCurrency* mainEntry = rates_.mainIso ? getAppCurrencyFromIso(*rates_.mainIso) : nullptr;
     if (mainEntry && target == mainEntry->symbol) takeDirect();
     if (rate == 1.0)
         for (const OldRate& row : inverse)

@@ -21,14 +21,36 @@ class ManagedObject;
 // process, reloaded on request).
 //
 // The catalogue and the money text are class-wide and need no instance; an
-// instance carries the state of one legacy conversion. Making an instance
-// loads the old rate rows when none are loaded yet. Main thread only, like
-// the currency rows it reads.
+// instance carries the state of one legacy conversion and the rates it
+// converts with (Rates), which it reads of nothing else: one made of rates
+// read on the main thread may convert on any thread.
 class CalcCurrency : public CurrencyCatalogue {
   public:
-    // Takes the delegate's pastStandCur and countryMoney as fallback and
-    // target symbols and the current time as fallback record time.
+    // One old rate row: "zData" → "zData1" at "Data" (seconds since 1970).
+    struct OldRate {
+        std::string zData;
+        std::string zData1;
+        double value = 0;  // "zData2"
+        std::int64_t time = 0;
+    };
+    // What a conversion reads besides the record.
+    struct Rates {
+        std::vector<OldRate> oldRates;
+        // The fallback source and the target symbols.
+        std::string pastStandCur;
+        std::string countryMoney;
+        // The main currency's mainIso; none without a main currency.
+        std::optional<std::string> mainIso;
+        // The fallback record time.
+        std::int64_t nowSeconds = 0;
+        // Main thread: the old rate rows as loaded for the process (loaded
+        // when none are), the delegate's symbols and main currency, and now.
+        static Rates current();
+    };
+
+    // With Rates::current().
     CalcCurrency();
+    explicit CalcCurrency(Rates rates);
 
     // --- Money text ----------------------------------------------------------------
     // The amount as shown with the currency: moneyText with the row's
@@ -81,13 +103,6 @@ class CalcCurrency : public CurrencyCatalogue {
     double rateStr() const { return rateStr_; }
 
   private:
-    // One old rate row: "zData" → "zData1" at "Data" (seconds since 1970).
-    struct OldRate {
-        std::string zData;
-        std::string zData1;
-        double value = 0;  // "zData2"
-        std::int64_t time = 0;
-    };
     static std::vector<OldRate>& oldRates();
     // The old rate rows from `from` to `to`, filtered once per instance.
     const std::vector<OldRate>& ratesBetween(const std::string& from, const std::string& to);
@@ -103,5 +118,6 @@ class CalcCurrency : public CurrencyCatalogue {
     std::string rateTimeStr_;
     std::optional<std::string> rateCur_;
     double rateStr_ = 1.0;
+    Rates rates_;
     std::map<std::pair<std::string, std::string>, std::vector<OldRate>> currencyDic_;
 };

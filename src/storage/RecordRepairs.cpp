@@ -158,20 +158,37 @@ std::string RecordRepairs::getNewSymbol(const std::string& symbol) {
 
 void RecordRepairs::migrationInOutComeCurrency(
     const std::vector<std::shared_ptr<Currency>>& currencies) {
-    const Records records = fetch(store::FetchRequest(InOutCome::kEntityName, liveRows()));
-    CalcCurrency converter;
+    migrationInOutComeCurrency(currencyConversion(currencies));
+}
+
+RecordCurrencyConversion RecordRepairs::currencyConversion(
+    const std::vector<std::shared_ptr<Currency>>& currencies) {
+    // The rows this stack holds now (an import's store), for the process
+    // too, as the conversion always left them.
     CalcCurrency::reLoadData();
-    std::string main;
+    RecordCurrencyConversion conversion{CalcCurrency::Rates::current(), {}, {}, {}};
     if (StoreStack* stack = appDelegate()) {
         EtcRepository etc(*stack);
-        if (auto row = etc.getEtcMainCurrency()) main = row->Data();
+        if (auto row = etc.getEtcMainCurrency()) conversion.mainSymbol = row->Data();
     }
+    for (const auto& c : currencies)
+        if (c) conversion.currencies.push_back({c->aId(), c->mainIso(), c->iso()});
+    for (const auto& account : assetRepository_.getAssetList(true))
+        if (account)
+            conversion.accountSymbols.try_emplace(account->aId(), account->Card_Account_Name());
+    return conversion;
+}
+
+void RecordRepairs::migrationInOutComeCurrency(const RecordCurrencyConversion& conversion) {
+    const Records records = fetch(store::FetchRequest(InOutCome::kEntityName, liveRows()));
+    CalcCurrency converter(conversion.rates);
+    std::string main = conversion.mainSymbol;
     converter.setAppSymbol(main);
     if (main == "Leu") main = "Lei";
     const std::string mainIso = CalcCurrency::currencyISOFromSymbol(main);
     auto currencyAid = [&](const std::string& iso) -> std::optional<int> {
-        for (const auto& c : currencies)
-            if (c->mainIso() == mainIso && c->iso() == iso) return c->aId();
+        for (const auto& c : conversion.currencies)
+            if (c.mainIso == mainIso && c.iso == iso) return c.aId;
         return std::nullopt;
     };
     for (const auto& r : records) {
@@ -202,8 +219,9 @@ void RecordRepairs::migrationInOutComeCurrency(
         } else if (auto mainId = currencyAid(mainIso)) {
             r->setCurrencyId(*mainId);
         }
-        if (auto account = assetRepository_.getAssetByAid(r->Asset_ID())) {
-            std::string accountSymbol = account->Card_Account_Name();
+        if (auto account = conversion.accountSymbols.find(r->Asset_ID());
+            account != conversion.accountSymbols.end()) {
+            std::string accountSymbol = account->second;
             if (accountSymbol.empty()) accountSymbol = main;
             if (rateSymbol == accountSymbol && symbol == accountSymbol) {
                 r->setAmountAccount(amountSub);

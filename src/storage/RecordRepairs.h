@@ -12,6 +12,7 @@
 #include "foundation/EasyDate.h"
 #include "platform/foundation/Date.h"
 #include "storage/InOutValues.h"
+#include "storage/RecordCurrencyConversion.h"
 #include "storage/RecordRepositoryBase.h"
 
 class Currency;
@@ -33,7 +34,14 @@ class RecordRepairs : public RecordRepositoryBase {
     // Makes each sub-category whose parent is gone a main category.
     void updateSubCategoryByNotParent();
     static std::string getNewSymbol(const std::string& symbol);
+    // The records' amounts of the old format in the new currencies, with
+    // what currencyConversion reads of this stack and the settings now; the
+    // second converts with what it is handed, on the thread that owns this
+    // stack.
     void migrationInOutComeCurrency(const std::vector<std::shared_ptr<Currency>>& currencies);
+    void migrationInOutComeCurrency(const RecordCurrencyConversion& conversion);
+    // Main thread: reloads the process-wide old rate rows from this stack.
+    RecordCurrencyConversion currencyConversion(const std::vector<std::shared_ptr<Currency>>& currencies);
     // The uids and keys of the records and photos of the old layout; the
     // dates' texts from the shared formatter (main thread) or `dateText`.
     void migration2192(bool thisEdition);

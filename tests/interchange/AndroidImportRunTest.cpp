@@ -24,6 +24,8 @@
 #include "support/AndroidBackup.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
+#include "storage/CalcCurrency.h"
+#include "storage/CurrencySettings.h"
 
 namespace interchangetest {
 using mbtest::AndroidBackup;
@@ -423,10 +425,14 @@ void AndroidImportScreenTest::cancelWhileMigrated(const AndroidBackup& file) {
     holding.answer = 1;
     holding.book = [this] { return book(); };
     holding.onTheTurn = [&holding] { holding.cancel(); };
+    mbtest::LogLineCount currencyConversions("migrationInOutComeCurrency methods");
     const std::string before = book();
     handOver(outside(file, "handed.db"));
     ASSERT_EQ(holding.seen.size(), 2u);
     EXPECT_EQ(holding.progress.back(), xml("android_import_migrating"));
+    // Generation 12's conversion of the records' currencies waited with
+    // the rest: it ran nowhere.
+    EXPECT_EQ(currencyConversions.count(), 0);
     expectStoppedWithTheBookAsItWas(before, holding);
 }
 
@@ -768,7 +774,14 @@ TEST_P(AndroidOlderGenerationTest, TheMainLoopTurnsWhileTheRecordsAreConverted) 
     holding.answer = 1;
     holding.book = [this] { return book(); };
     std::int64_t converted = -1;
-    holding.onTheTurn = [&converted] { converted = recordsWithTheirCategory(); };
+    // Generation 12 and older also convert the records' amounts into the
+    // new currencies there.
+    mbtest::LogLineCount currencyConversions("migrationInOutComeCurrency methods");
+    int currenciesConverted = -1;
+    holding.onTheTurn = [&] {
+        converted = recordsWithTheirCategory();
+        currenciesConverted = currencyConversions.count();
+    };
     const std::string before = book();
     handOver(outside(olderBook(GetParam()), "handed.db"));
     ASSERT_EQ(holding.seen.size(), 2u);
@@ -778,14 +791,47 @@ TEST_P(AndroidOlderGenerationTest, TheMainLoopTurnsWhileTheRecordsAreConverted) 
         EXPECT_TRUE(seen.book == before);
     }
     EXPECT_EQ(converted, 0);
+    EXPECT_EQ(currenciesConverted, 0);
+    EXPECT_EQ(currencyConversions.count(), GetParam() <= 12 ? 1 : 0);
     EXPECT_EQ(holding.calls.back(), "closing");
     EXPECT_GT(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZCATEGORYID IS NOT NULL"), 0);
     EXPECT_EQ(dataVersion(), "2194");
     expectTheGoldenBook();
 }
 
+// Generation 12's records are converted into the new currencies on the
+// worker with what was read where that conversion stands among the steps:
+// an amount text the store being built holds only once the main loop's part
+// is done (written here while the worker waits for the pool) is converted
+// all the same, and the process-wide old rates and settings the main loop
+// changes meanwhile are not what it converts with.
+TEST_F(AndroidImportScreenTest, TheRecordsAmountsAreConvertedOnTheWorkerWithTheRatesReadBefore) {
+    HoldingTheMigrations holding;
+    holding.answer = 1;
+    holding.book = [this] { return book(); };
+    const mb::CurrencySettings settings = mb::CurrencySettings::shared();
+    holding.onTheTurn = [] {
+        auto db = store::Connection::open(AndroidToMyDB::candidatePath(PathUtil::dbFilePath()),
+                                          store::Connection::OpenMode::ReadWrite);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("UPDATE ZINOUTCOME SET ZMONEY = '1,500' WHERE ZAID = 1"));
+        CalcCurrency::reLoadData();
+        // A fallback symbol of a currency with decimals would make the
+        // account's amount hundredths.
+        mb::CurrencySettings::shared().pastStandCur = "US$";
+    };
+    handOver(outside(olderBook(12), "handed.db"));
+    mb::CurrencySettings::shared() = settings;
+    EXPECT_EQ(holding.calls.back(), "closing");
+    // Without a symbol the text is taken for hundredths; the account's
+    // amount is its won.
+    EXPECT_EQ(text("SELECT ZAMOUNTSUB || ' ' || ZAMOUNT || ' ' || ZAMOUNTACCOUNT FROM ZINOUTCOME WHERE ZAID = 1"),
+              "15.0 15.0 1500.0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZAMOUNTSUB IS NOT NULL"), 1);
+}
+
 // One file of each set of conversions: the one category id (17), with
-// 2192's (15), with the currencies' on the main loop (12).
+// 2192's (15), with the currencies' (12).
 class AndroidOlderConversionsTest : public AndroidOlderGenerationTest {};
 
 TEST_P(AndroidOlderConversionsTest, TheRestoreInOneGoConvertsAsItAlwaysDid) {

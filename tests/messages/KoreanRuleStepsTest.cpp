@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "support/KoreanRulesInTurn.h"
 
 namespace {
 
@@ -105,6 +107,139 @@ std::string etcSteps(std::string t) {
     return remove(t, "결제가 완료되었어요");
 }
 
+// The rules that moved onto the chain's one text, as they were written on
+// the text layer.
+std::string hanaCardSteps(std::string t) {
+    using namespace smstext;
+    if (!contains(t, "하나카드")) return t;
+    t = remove(replace(t, "[하나카드] 승인 안내", "[하나카드] 승인"), "안내드립니다.");
+    if (contains(t, "이용카드 : 하나")) t = remove(t, "이용카드 : 하나");
+    if (contains(t, "이용카드 : MG+ 하나")) t = remove(t, "이용카드 : MG+ 하나");
+    return removeWords(t, {"◆ 사용금액 :", "◆ 이용현황", "거래종류 :", "거래구분 :", "거래시간 :"});
+}
+
+std::string hyunDaeSteps(std::string t) {
+    using namespace smstext;
+    t = replace(t, "현대카드 디지털러버", "현대카드");
+    if (containsAll(t, {"현대ZERO", "현대카드"})) t = remove(t, "현대카드");
+    return removeWords(t, {"회원님", "승인 안내입니다", SmsParsingKor::kStatementLink});
+}
+
+std::string ibkSteps(std::string t) {
+    using namespace smstext;
+    if (!contains(t, "IBK기업")) return t;
+    return remove(replace(t, "IBK기업", "기업"), "BC카드");
+}
+
+std::string sinhanOnnuriSteps(std::string t) {
+    using namespace smstext;
+    return contains(t, "신한온누리") ? cutAt(t, "거래내역 및 잔액확인은") : t;
+}
+
+std::string chaiSteps(std::string t) {
+    return smstext::remove(t, "취소나 반품 및 교환은 구매하신 판매처에 문의해주세요");
+}
+
+std::string jeonjuSteps(std::string t) {
+    using namespace smstext;
+    if (!containsAll(t, {"전주사랑상품권", "승인"})) return t;
+    return cutAt(cutAt(t, "(캐시백"), "캐시백");
+}
+
+std::string smilePaySteps(std::string t) {
+    return smstext::cutAt(t, "스마일페이 기본 적립 :");
+}
+
+std::string sinhanBankSteps(std::string t) {
+    using namespace smstext;
+    if (!contains(t, "신한은행")) return t;
+    t = removeWords(t, {"대출이자 당일안내", "은 고객님의", "납입일 입니다", "이자금액"});
+    static const Pattern kRate(R"re(금리\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?\%)re");
+    if (contains(t, "금리")) t = cutAllMatchTexts(t, kRate);
+    return t;
+}
+
+std::string gs25Steps(std::string t) {
+    using namespace smstext;
+    return contains(t, "(GS)25일") ? replace(t, "(GS)25일", "(GS)25") : t;
+}
+
+std::string hansalimSteps(std::string t) {
+    using namespace smstext;
+    if (!contains(t, "hansalim")) return t;
+    static const Pattern kOrder(
+        R"re(주문번호\s\:\s\d{2,4}|\D{2,10}님\,\s주문이\s완료되었습니다\.|사용액\(충전금\)\s\:|잔\s\s액\(충전금\)\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원)re");
+    t = cutAllMatchTexts(t, kOrder);
+    if (contains(t, "물품명 :")) t = remove(t, "물품명 :");
+    return cutAt(t, "살림포인트 ");
+}
+
+std::string kakaoReceiptSteps(std::string t) {
+    using namespace smstext;
+    if (!contains(t, "영수증이 발행되었습니다")) return t;
+    return removeWords(
+        t, {"에서 결제한 영수증이 발행되었습니다. 영수증을 열어 상세 정보를 확인하세요.", "카드:"});
+}
+
+std::string scJeilSteps(std::string t) {
+    return smstext::remove(t, "[ 카드 사용 안내 ]");
+}
+
+std::string onnuriSteps(std::string t) {
+    return smstext::remove(t, "[온누리상품권 결제 승인]");
+}
+
+std::string ktSteps(std::string t) {
+    using namespace smstext;
+    if (containsAll(t, {"KT", "휴대폰 소액결제"})) t = cutAt(t, "참고사항");
+    if (containsAll(t, {"KT", "휴대폰 휴대폰결제"}))
+        t = cutAt(remove(t, "[KT] 휴대폰 휴대폰결제  완료 안내"), "휴대폰결제 관련");
+    return t;
+}
+
+std::string mireaSteps(std::string t) {
+    using namespace smstext;
+    static const Pattern kMasked(R"re(\d{3}\-\d{2}\*{2}\-\*{2}\d{2}\-\d)re");
+    return contains(t, "미래에셋증권") ? removeMatches(t, kMasked) : t;
+}
+
+std::string kbPaySteps(std::string t) {
+    using namespace smstext;
+    return contains(t, "[KB Pay 사용 알림]") ? remove(t, "사용 알림") : t;
+}
+
+// A rule with its steps and the texts it is tried on.
+struct RuleSteps {
+    std::string (*rule)(std::string_view);
+    std::string (*steps)(std::string);
+    std::vector<std::string> texts;
+};
+
+// A text as written, made not plain (a decomposed syllable, an accent,
+// another script, an accent inside the words) and ill-formed (a bad byte,
+// a cut syllable).
+std::vector<std::string> formsOf(const std::string& t) {
+    return {t,        "\u1100\u1161 " + t, t + " e\u0301", "漢 " + t, t + "\xFF", "\xEA\xB0" + t,
+            t.substr(0, t.size() / 2) + "\u0301" + t.substr(t.size() / 2)};
+}
+
+// Each rule gives what its steps give on every form of its texts, and most
+// of those texts are changed by their rule; the texts tried.
+std::vector<std::string> expectEachGivesItsSteps(std::span<const RuleSteps> rules) {
+    int changed = 0;
+    std::vector<std::string> tried;
+    for (const RuleSteps& r : rules)
+        for (const std::string& t : r.texts)
+            for (const std::string& text : formsOf(t)) {
+                const std::string expected = r.steps(text);
+                EXPECT_EQ(r.rule(text), expected) << text;
+                changed += expected != text;
+                tried.push_back(text);
+            }
+    EXPECT_GT(changed, 100);
+    return tried;
+}
+
 // Each rule gives what its steps give, on texts that hold its words (in
 // every order, several times, cut by a blank), lack them, and on each made
 // not plain (a decomposed syllable, an accent, another script inside the
@@ -112,11 +247,7 @@ std::string etcSteps(std::string t) {
 // searches folded or repairs the bytes.
 TEST(KoreanRuleSteps, ARuleOnOneTextGivesWhatItsStepsGive) {
     using K = SmsParsingKor;
-    struct Rule {
-        std::string (*rule)(std::string_view);
-        std::string (*steps)(std::string);
-        std::vector<std::string> texts;
-    } rules[] = {
+    const RuleSteps rules[] = {
         {K::kakaoPayPasteStrException, kakaoPaySteps,
          {"카카오페이머니 - 상품명 : 가나다라마바사아자차카; 1원 가맹점 주문번호 12",
           "[카카오페이 자동결제] 1원 받기 완료!받은 돈 수수료 : 무료",
@@ -147,17 +278,91 @@ TEST(KoreanRuleSteps, ARuleOnOneTextGivesWhatItsStepsGive) {
          {"정액권 사용내역 이용날짜 1원 남은금액 5원", "정액권 사용내역 안내문자입니다 결제가 완료되었어요",
           "정액권 사용 남은금액"}},
     };
-    int changed = 0;
-    for (const Rule& r : rules)
-        for (const std::string& t : r.texts)
-            for (const std::string& text :
-                 {t, "\u1100\u1161 " + t, t + " e\u0301", "漢 " + t, t + "\xFF", "\xEA\xB0" + t,
-                  t.substr(0, t.size() / 2) + "\u0301" + t.substr(t.size() / 2)}) {
-                const std::string expected = r.steps(text);
-                EXPECT_EQ(r.rule(text), expected) << text;
-                changed += expected != text;
-            }
-    EXPECT_GT(changed, 100);  // most texts are changed by their rule
+    expectEachGivesItsSteps(rules);
+}
+
+// The other rules on a text of their own give what their steps give, in the
+// same forms; and every rule in turn on the chain's one text (each reading
+// what the rules before it left, folded once for all of them) gives what
+// every rule's steps in turn give.
+TEST(KoreanRuleSteps, TheRulesOnTheChainsOneTextGiveWhatTheirStepsGive) {
+    using K = SmsParsingKor;
+    const RuleSteps rules[] = {
+        {K::HanaCardException,
+         hanaCardSteps,
+         {"[하나카드] 승인 안내 거래종류 : 일반 안내드립니다.", "하나카드 이용카드 : MG+ 하나 1원",
+          "하나카드 이용카드 : 하나 ◆ 이용현황", "[하나 카드] 승인 안내"}},
+        {K::hyunDaeCardPasteStrException,
+         hyunDaeSteps,
+         {"현대카드 디지털러버 회원님 승인", "현대ZERO 현대카드 승인 안내입니다 *hdcd.kr/앱_명세서",
+          "현대 카드 회원 승인"}},
+        {K::IBKKiupException, ibkSteps, {"IBK기업 BC카드 1원", "IBK기업 1원", "IBK 기업 BC카드"}},
+        {K::SinhanExcption,
+         sinhanOnnuriSteps,
+         {"신한온누리 1원 거래내역 및 잔액확인은 앱", "신한 온누리 거래내역 및 잔액확인은"}},
+        {K::ChaiPayException,
+         chaiSteps,
+         {"취소나 반품 및 교환은 구매하신 판매처에 문의해주세요 1원", "취소나 반품 1원"}},
+        {K::JeonjuLoveException,
+         jeonjuSteps,
+         {"전주사랑상품권 승인 1원 (캐시백 10%)", "전주사랑상품권 승인 캐시백 1원",
+          "전주사랑상품권 1원 (캐시백 10%)"}},
+        {K::smilePayException,
+         smilePaySteps,
+         {"1원 스마일페이 기본 적립 : 10원", "스마일페이 1원"}},
+        {K::SinhanBankException,
+         sinhanBankSteps,
+         {"신한은행 대출이자 당일안내 금리 4.5% 1원 이자금액", "신한은행 은 고객님의 납입일 입니다",
+          "신한 은행 금리 4.5%"}},
+        {K::GS25Exception, gs25Steps, {"(GS)25일 1원 (GS)25일", "(GS) 25일 1원"}},
+        {K::hansalimException,
+         hansalimSteps,
+         {"hansalim 주문번호 : 1234 물품명 : 살림포인트 10",
+          "hansalim 가나다님, 주문이 완료되었습니다.", "Hansalim 주문번호 : 1234"}},
+        {K::kakaoReceipt,
+         kakaoReceiptSteps,
+         {"가게에서 결제한 영수증이 발행되었습니다. 영수증을 열어 상세 정보를 확인하세요. 카드:1",
+          "영수증이 발행되었습니다 카드:1", "영수증 발행 카드:1"}},
+        {K::SCJeilException, scJeilSteps, {"[ 카드 사용 안내 ] 1원", "[카드 사용 안내] 1원"}},
+        {K::OnnuriException,
+         onnuriSteps,
+         {"[온누리상품권 결제 승인] 1원", "온누리상품권 결제 승인"}},
+        {K::KTSmallPayment,
+         ktSteps,
+         {"KT 휴대폰 소액결제 1원 참고사항 끝",
+          "[KT] 휴대폰 휴대폰결제  완료 안내 휴대폰 휴대폰결제 1원 휴대폰결제 관련",
+          "KT 휴대폰 결제 참고사항"}},
+        {K::mireaAssetException,
+         mireaSteps,
+         {"미래에셋증권 123-45**-**67-8 입금", "미래에셋 123-45**-**67-8"}},
+        {K::KBPayException, kbPaySteps, {"[KB Pay 사용 알림] 1원", "[KB Pay] 사용 알림"}},
+    };
+    std::vector<std::string> all = expectEachGivesItsSteps(rules);
+
+    // Every rule's steps in their order, each on what the one before left.
+    std::string (*const steps[])(std::string) = {
+        hanaCardSteps, hyunDaeSteps,    kakaoPaySteps,     kakaoBankSteps,    disasterSubsidySteps,
+        ibkSteps,      keyumSteps,      sinhanOnnuriSteps, sinhanInvestSteps, chaiSteps,
+        appleSteps,    sinhanCardSteps, jeonjuSteps,       smilePaySteps,     sinhanBankSteps,
+        gs25Steps,     hansalimSteps,   kakaoReceiptSteps, scJeilSteps,       onnuriSteps,
+        bcCardSteps,   ktSteps,         mireaSteps,        kbPaySteps,        etcSteps};
+    // Texts where one rule acts on what another left, in every form.
+    for (const std::string& t :
+         {std::string("하나카드 IBK기업 BC카드 (GS)25일 KT 휴대폰 소액결제 참고사항"),
+          std::string("현대카드 디지털러버 현대ZERO 결제가 완료되었어요 [카카오뱅크] 카드결제"),
+          std::string("신한은행 금리 4.5% 키움 배당입금: 1,000원(세전) 세후 [KB Pay 사용 알림]"),
+          std::string(
+              "정액권 사용내역 이용날짜 남은금액 [ 카드 사용 안내 ] 미래에셋증권 123-45**-**67-8")})
+        for (const std::string& text : formsOf(t)) all.push_back(text);
+    int acted = 0;
+    for (const std::string& text : all) {
+        std::string expected = text;
+        for (auto step : steps) expected = step(std::move(expected));
+        EXPECT_EQ(mbtest::koreanRulesInTurn(text), expected) << text;
+        EXPECT_EQ(K::applyExceptionRules(text), expected) << text;
+        acted += expected != text;
+    }
+    EXPECT_GT(acted, 100);
 }
 
 }  // namespace

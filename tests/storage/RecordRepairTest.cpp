@@ -2,6 +2,8 @@
 #include "storage/RecordRepairs.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/NSStringLocalized.h"
+#include "storage/CalcCurrency.h"
+#include "storage/CurrencySettings.h"
 #include "storage/Photo.h"
 
 #include <functional>
@@ -227,6 +229,43 @@ TEST_F(RecordRepairTest, OldAmountTextsBecomeAmountsInEveryCurrency) {
     // Without a symbol the amount is in the device's currency (dollars here).
     EXPECT_EQ(rec("r2")->value("amountSub"), V(8.0));
     EXPECT_EQ(rec("r2")->value("amount"), V(8.0));
+}
+
+// The conversion handed what was read before converts with it, whatever the
+// store, the process-wide old rates and the settings hold by the time it
+// runs (an import's worker converts after the main loop went on).
+TEST_F(RecordRepairTest, TheCurrencyConversionUsesWhatItIsHandedNotTheProcessWideRates) {
+    constexpr int kOldRate = 11394724;
+    auto main = put("Etc", "main", {{"DataType", V(-25159)}, {"Data", V("US$")}});
+    auto rate = put("Etc", "rate", {{"DataType", V(kOldRate)}, {"zData", V("US$")}, {"zData1", V("€")},
+                                    {"zData2", V("1.1")}, {"Data", V("100")}});
+    auto usd = std::dynamic_pointer_cast<Currency>(
+        put("Currency", "USD_USD", {{"aId", V(3)}, {"mainIso", V("USD")}, {"iso", V("USD")}}));
+    auto eur = std::dynamic_pointer_cast<Currency>(
+        put("Currency", "USD_EUR", {{"aId", V(5)}, {"mainIso", V("USD")}, {"iso", V("EUR")}}));
+    auto wallet = put("Asset", "A4", {{"aId", V(4)}, {"Card_Account_Name", V("€")}});
+    put("InOutCome", "r1", {{"Money", V("1000")}, {"Asset_Name", V("€|150")}, {"Asset_ID", V(4)}});
+    const RecordCurrencyConversion handed = repairs.currencyConversion({usd, eur});
+
+    // Everything the conversion read changes before it runs.
+    rate->setValue("zData2", V("2"));
+    main->setValue("Data", V("€"));
+    wallet->setValue("Card_Account_Name", V("US$"));
+    ASSERT_TRUE(context().save());
+    CalcCurrency::reLoadData();
+    mb::CurrencySettings::shared().countryMoney = "€";
+    mb::CurrencySettings::shared().pastStandCur = "€";
+
+    repairs.migrationInOutComeCurrency(handed);
+    mb::CurrencySettings::shared() = {};
+    CalcCurrency::reLoadData();
+    auto r1 = rec("r1");
+    EXPECT_EQ(r1->value("amountSub"), V(10.0));
+    // 1,000 hundredths of euros at the handed 1.1, in dollars.
+    EXPECT_DOUBLE_EQ(r1->value("amount").asDouble(), 11.0);
+    EXPECT_EQ(r1->value("currencyId"), V(5));
+    // The account was in euros when the conversion was read.
+    EXPECT_EQ(r1->value("amountAccount"), V(10.0));
 }
 
 class MainCurrencyRepairTest : public RecordBookTest {};

@@ -31,6 +31,18 @@ bool isExpected(std::string_view tag, std::string_view message) {
     });
 }
 
+// The parts LogLineCount watches, with the lines seen of each.
+std::vector<std::pair<std::string, int>>& counted() {
+    static std::vector<std::pair<std::string, int>> list;
+    return list;
+}
+
+void count(std::string_view message) {
+    std::lock_guard lock(expectedMutex());
+    for (auto& [part, lines] : counted())
+        if (message.find(part) != std::string_view::npos) ++lines;
+}
+
 const char* levelName(fnd::Log::Level level) {
     switch (level) {
         case fnd::Log::Level::Debug:
@@ -52,6 +64,7 @@ const char* levelName(fnd::Log::Level level) {
 void checkingSink(fnd::Log::Level level, std::string_view tag, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), static_cast<int>(tag.size()),
                  tag.data(), static_cast<int>(message.size()), message.data());
+    count(message);
     if (level == fnd::Log::Level::Error && !isExpected(tag, message))
         ADD_FAILURE() << "unexpected error log line: [" << tag << "] " << message;
 }
@@ -68,6 +81,31 @@ class ErrorLogListener : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
+
+LogLineCount::LogLineCount(std::string part)
+    : part_(std::move(part)), level_(static_cast<int>(fnd::Log::level())) {
+    {
+        std::lock_guard lock(expectedMutex());
+        counted().emplace_back(part_, 0);
+    }
+    if (fnd::Log::level() > fnd::Log::Level::Info) fnd::Log::setLevel(fnd::Log::Level::Info);
+}
+
+LogLineCount::~LogLineCount() {
+    fnd::Log::setLevel(static_cast<fnd::Log::Level>(level_));
+    std::lock_guard lock(expectedMutex());
+    auto& list = counted();
+    const auto found =
+        std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.first == part_; });
+    if (found != list.end()) list.erase(found);
+}
+
+int LogLineCount::count() const {
+    std::lock_guard lock(expectedMutex());
+    for (const auto& [part, lines] : counted())
+        if (part == part_) return lines;
+    return 0;
+}
 
 ExpectedErrorLog::ExpectedErrorLog(std::string tag, std::string part)
     : tag_(std::move(tag)), part_(std::move(part)) {

@@ -21,6 +21,22 @@ class ExpectedErrorLog {
     std::string tag_, part_;
 };
 
+// Counts, while it lives, the log lines of any thread whose message holds
+// `part`, from the info level on (which it lets through meanwhile); the
+// lines are written and checked as every line is.
+class LogLineCount {
+  public:
+    explicit LogLineCount(std::string part);
+    ~LogLineCount();
+    LogLineCount(const LogLineCount&) = delete;
+    LogLineCount& operator=(const LogLineCount&) = delete;
+    int count() const;
+
+  private:
+    std::string part_;
+    int level_;
+};
+
 // Installs the check for every test of the program (the test main does).
 void installErrorLogCheck();
 

@@ -7,6 +7,8 @@
 
 #include "messages/SmsParsing.h"
 
+class SmsRuleText;
+
 // The parser of Korean bank, card, payment-service and shop messages, and
 // the parser of every message no other country parser claims. One long
 // chain of text steps: issuer exception rules, time of day, numbers that
@@ -42,30 +44,57 @@ class SmsParsingKor : public SmsParsing {
 
     // ---- issuer exception rules, in the order the parse runs them
     static std::string MGCheckCardException(std::string_view text);
+    // Each rule works on the chain's one text (read once for all of them),
+    // or on a text of its own.
+    static void HanaCardException(SmsRuleText& text);
     static std::string HanaCardException(std::string_view text);
+    static void hyunDaeCardPasteStrException(SmsRuleText& text);
     static std::string hyunDaeCardPasteStrException(std::string_view text);
+    static void kakaoPayPasteStrException(SmsRuleText& text);
     static std::string kakaoPayPasteStrException(std::string_view text);
+    static void kakaoBankException(SmsRuleText& text);
     static std::string kakaoBankException(std::string_view text);
+    static void disasterSubsidyException(SmsRuleText& text);
     static std::string disasterSubsidyException(std::string_view text);
+    static void IBKKiupException(SmsRuleText& text);
     static std::string IBKKiupException(std::string_view text);
+    static void KeyumException(SmsRuleText& text);
     static std::string KeyumException(std::string_view text);
+    static void SinhanExcption(SmsRuleText& text);
     static std::string SinhanExcption(std::string_view text);
+    static void SinhanInvestException(SmsRuleText& text);
     static std::string SinhanInvestException(std::string_view text);
+    static void ChaiPayException(SmsRuleText& text);
     static std::string ChaiPayException(std::string_view text);
+    static void AppleContentsException(SmsRuleText& text);
     static std::string AppleContentsException(std::string_view text);
+    static void SinhanCardException(SmsRuleText& text);
     static std::string SinhanCardException(std::string_view text);
+    static void JeonjuLoveException(SmsRuleText& text);
     static std::string JeonjuLoveException(std::string_view text);
+    static void smilePayException(SmsRuleText& text);
     static std::string smilePayException(std::string_view text);
+    static void SinhanBankException(SmsRuleText& text);
     static std::string SinhanBankException(std::string_view text);
+    static void GS25Exception(SmsRuleText& text);
     static std::string GS25Exception(std::string_view text);
+    static void hansalimException(SmsRuleText& text);
     static std::string hansalimException(std::string_view text);
+    static void kakaoReceipt(SmsRuleText& text);
     static std::string kakaoReceipt(std::string_view text);
+    static void SCJeilException(SmsRuleText& text);
     static std::string SCJeilException(std::string_view text);
+    static void OnnuriException(SmsRuleText& text);
     static std::string OnnuriException(std::string_view text);
+    static void BCCardException(SmsRuleText& text);
     static std::string BCCardException(std::string_view text);
+    static void KTSmallPayment(SmsRuleText& text);
     static std::string KTSmallPayment(std::string_view text);
+    static void mireaAssetException(SmsRuleText& text);
     static std::string mireaAssetException(std::string_view text);
+    static void KBPayException(SmsRuleText& text);
     static std::string KBPayException(std::string_view text);
+    static void EtcException(SmsRuleText& text);
     static std::string EtcException(std::string_view text);
     // The issuer rules in their order (the MG rule runs before the base entry).
     static std::string applyExceptionRules(std::string text);

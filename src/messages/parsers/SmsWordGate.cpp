@@ -1,6 +1,7 @@
 #include "messages/parsers/SmsWordGate.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/foundation/Text.h"
 
@@ -130,23 +131,28 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits, bool passOthe
     return true;
 }
 
-bool SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
-    bits.assign((groupCount_ + 63) / 64, 0);
-    if (scan(text, bits.data(), false)) return true;
+bool SmsWordGate::read(std::string_view text, const fnd::text::FoldedText* made,
+                       std::uint64_t* bits) const {
+    const std::size_t n = (groupCount_ + 63) / 64;
+    std::fill(bits, bits + n, 0);
+    if (scan(text, bits, false)) return true;
     // Not plain: the bits the scan set before it stopped are read again.
-    std::fill(bits.begin(), bits.end(), 0);
-    auto set = [&bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
-    auto unset = [&bits](std::size_t g) { return (bits[g / 64] & (std::uint64_t{1} << (g % 64))) == 0; };
-    if (!fnd::text::isValidUtf8(text)) {
+    std::fill(bits, bits + n, 0);
+    auto set = [bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
+    auto unset = [bits](std::size_t g) {
+        return (bits[g / 64] & (std::uint64_t{1} << (g % 64))) == 0;
+    };
+    if (!made && !fnd::text::isValidUtf8(text)) {
         for (std::size_t g = 0; g < groupCount_; ++g) set(g);
         return false;
     }
-    const fnd::text::FoldedText folded(text);
+    std::optional<fnd::text::FoldedText> own;
+    const fnd::text::FoldedText& folded = made ? *made : own.emplace(text);
     // A text that searches on bytes holds a plain word where its bytes are,
     // and such a word begins at ASCII or a syllable: the scan passes the
     // other characters, and only the words that are not plain are searched.
     if (folded.onBytes()) {
-        scan(text, bits.data(), true);
+        scan(text, bits, true);
         for (const auto& [word, g] : otherWords_)
             if (unset(g) && folded.contains(word)) set(g);
         return false;
@@ -156,14 +162,34 @@ bool SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bi
     return false;
 }
 
+bool SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
+    bits.resize((groupCount_ + 63) / 64);
+    return read(text, nullptr, bits.data());
+}
+
+std::uint64_t SmsWordGate::firstGroupsIn(std::string_view text,
+                                         const fnd::text::FoldedText* folded) const {
+    if (groupCount_ <= 64) {
+        std::uint64_t bits = 0;
+        read(text, folded, &bits);
+        return bits;
+    }
+    std::vector<std::uint64_t> bits((groupCount_ + 63) / 64);
+    read(text, folded, bits.data());
+    return bits[0];
+}
+
 std::uint64_t SmsWordGate::groupsIn(std::string_view text) const {
-    thread_local std::vector<std::uint64_t> bits;
-    groupsIn(text, bits);
-    return bits.empty() ? 0 : bits[0];
+    return firstGroupsIn(text, nullptr);
+}
+
+std::uint64_t SmsWordGate::groupsIn(std::string_view text,
+                                    const fnd::text::FoldedText& folded) const {
+    return firstGroupsIn(text, &folded);
 }
 
 bool SmsWordGate::anyIn(std::string_view text) const {
-    thread_local std::vector<std::uint64_t> bits;
+    std::vector<std::uint64_t> bits;
     groupsIn(text, bits);
     for (std::uint64_t b : bits)
         if (b) return true;

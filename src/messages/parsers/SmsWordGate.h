@@ -30,6 +30,9 @@ class SmsWordGate {
     // Bit g set when a word of group g occurs in the text (all bits for an
     // ill-formed text). The first form answers for the first 64 groups.
     std::uint64_t groupsIn(std::string_view text) const;
+    // The same for a well-formed text that is not plain, through its
+    // folding made already.
+    std::uint64_t groupsIn(std::string_view text, const fnd::text::FoldedText& folded) const;
     // The second form also tells whether the text is plain (ASCII and
     // Hangul syllables only).
     bool groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const;
@@ -48,6 +51,11 @@ class SmsWordGate {
     // Passing other characters (in a text that searches on bytes), it reads
     // only the plain words and reports none of the others.
     bool scan(std::string_view text, std::uint64_t* bits, bool passOthers) const;
+    // groupsIn into bits (a word for every 64 groups), through the text's
+    // folding when the caller made it.
+    bool read(std::string_view text, const fnd::text::FoldedText* folded,
+              std::uint64_t* bits) const;
+    std::uint64_t firstGroupsIn(std::string_view text, const fnd::text::FoldedText* folded) const;
 
     // Words of two or more bytes starting with ASCII, sorted by their first
     // two bytes, with a bitmap of the pairs that start one; words starting

@@ -102,6 +102,9 @@ class FoldedText {
     bool contains(const SearchWord& word) const;
     // Whether plain searches in the text answer as byte searches do.
     bool onBytes() const { return onBytes_; }
+    // The text as it is searched: each ill-formed sequence as one U+FFFD,
+    // as every operation of the text layer reads it.
+    std::string_view text() const { return text_; }
 
   private:
     std::string_view text_;
