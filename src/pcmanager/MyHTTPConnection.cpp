@@ -20,7 +20,6 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
-#include "platform/http/FileFolder.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
@@ -435,13 +434,10 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
     }
     // A file of our web folder, which needs no session; nothing else is
     // served from the disk.
-    if (!services_.webFolder.empty()) {
-        const http::FileFolder folder(services_.webFolder);
-        auto file = folder.fileFor(path);
-        // Any other path outside the routes is the main page.
-        if (!file && !contains(path, "quentaBook")) file = folder.fileFor("/index.html");
-        if (file) return pageFile(*file);
-    }
+    auto file = services_.webFolder.fileFor(path);
+    // Any other path outside the routes is the main page.
+    if (!file && !contains(path, "quentaBook")) file = services_.webFolder.fileFor("/index.html");
+    if (file) return pageFile(*file);
     // Without a session: the log-in (its page comes with the web pages).
     if (!sessionValid(request)) return http::Reply::text(401, "", "text/plain");
     return http::Reply::text(404, "Not Found", "text/plain");

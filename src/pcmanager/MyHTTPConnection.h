@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pcmanager/WebRequestText.h"
+#include "platform/http/FileFolder.h"
 #include "platform/http/HttpMessage.h"
 
 class PcManagerAccess;
@@ -22,8 +23,9 @@ class MyHTTPConnection {
         PcManagerAccess& access;
         StoreStack& stack;
         PcManagerHost& host;
-        // Our own web pages; empty while there are none.
-        std::filesystem::path webFolder;
+        // Our own web pages, resolved when the server starts; none while
+        // there are none.
+        http::FileFolder webFolder;
     };
 
     explicit MyHTTPConnection(Services services) : services_(std::move(services)) {}

@@ -82,8 +82,9 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
         if (request.path != kUploadPath) return nullptr;
         return PcStoreTransfer::uploadSink(stack_.dbFilePath().parent_path());
     };
-    auto handler = [this](const http::Request& request) {
-        MyHTTPConnection connection({access_, stack_, host_, webFolder_});
+    // The web folder's real path, resolved once for the server's requests.
+    auto handler = [this, folder = http::FileFolder(webFolder_)](const http::Request& request) {
+        MyHTTPConnection connection({access_, stack_, host_, folder});
         return connection.reply(request);
     };
     auto started = http::HttpServer::start(std::move(options), handler, fnd::RunLoop::main());

@@ -31,7 +31,8 @@ class PcManagerService {
     static constexpr unsigned kConnections = 256;
     static constexpr unsigned kIdleSeconds = 10;
 
-    // `webFolder` holds our own web pages (empty while there are none).
+    // `webFolder` holds our own web pages (empty while there are none); its
+    // real path is resolved each time the server starts.
     PcManagerService(StoreStack& stack, PcManagerHost& host, std::filesystem::path webFolder = {});
     ~PcManagerService();
     PcManagerService(const PcManagerService&) = delete;

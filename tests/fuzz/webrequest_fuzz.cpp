@@ -15,6 +15,7 @@
 #include "pcmanager/MyHTTPConnection.h"
 #include "pcmanager/PcManagerAccess.h"
 #include "pcmanager/WebText.h"
+#include "platform/http/FileFolder.h"
 #include "platform/http/HttpMessage.h"
 #include "platform/store/Connection.h"
 #include "platform/store/Context.h"
@@ -181,14 +182,29 @@ void requireCdataSafe(const std::string& text) {
         mbfuzz::require(text.compare(at + 3, 9, "<![CDATA[") == 0);
 }
 
+// The server's access with a log-in code, and one without (as the screen
+// switches it off), both known by the same address.
+PcManagerAccess& accessWith(bool code) {
+    static PcManagerAccess* instances = [] {
+        auto* a = new PcManagerAccess[2];
+        a[1].getPassword();
+        for (int i : {0, 1}) a[i].setShownAddress("192.168.0.9", 8888);
+        return a;
+    }();
+    return instances[code ? 1 : 0];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static PcManagerAccess access;
-    static const std::string code = access.getPassword();
+    PcManagerAccess& access = accessWith(true);
     StoreStack& s = stack();
     static mbtest::PcManagerHostStandIn host(s);
     static BookCopy book(s.myDB(), *s.managedObjectContext());
+    // The web folder, resolved once as the server resolves it when it starts.
+    static const std::filesystem::path root = PathUtil::document();
+    static const http::FileFolder folder(root);
+    static const std::string realRoot = std::filesystem::canonical(root).string();
     book.restore();
     s.managedObjectContext()->reset();
     const auto p = mbfuzz::parts(mbfuzz::bytes(data, size), 6);
@@ -201,11 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t fileSize = p[3].size();
     if (auto range = http::parseByteRange(p[3], fileSize); range && range->satisfiable)
         mbfuzz::require(range->first <= range->last && range->last < fileSize);
-    const std::filesystem::path root = PathUtil::document();
-    if (auto file = http::fileUnder(root, p[1]))
-        mbfuzz::require(file->string().rfind(std::filesystem::canonical(root).string(), 0) == 0);
+    if (auto file = folder.fileFor(p[1])) mbfuzz::require(file->string().rfind(realRoot, 0) == 0);
 
-    access.setShownAddress("192.168.0.9", 8888);
     http::Request request;
     request.method = p[4].size() % 2 ? "POST" : "GET";
     request.path = p[1];
@@ -218,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.cookies = {{"sessionid", p[5]}};
     (void)access.hostAllowed(request);
     (void)access.originAllowed(request);
-    MyHTTPConnection connection({access, s, host, root});
+    MyHTTPConnection connection({access, s, host, folder});
     const http::Reply reply = connection.reply(request);
     mbfuzz::require(reply.status >= 200 && reply.status < 600);
     // The summary writes the period texts it was given into a literal.
@@ -233,11 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* writes[] = {"create", "update", "delete", "moveAsset", "modifyMoveAsset",
                                    "assetAdd", "assetModify", "addAssetCard", "modifyCard",
                                    "removeAsset", "getEachAssetChartData", "getExcelFile"};
-    access.setNoPassword();
     request.method = "POST";
     request.path = std::string("/quentaBook/") + writes[size % std::size(writes)];
-    const http::Reply written = connection.reply(request);
+    MyHTTPConnection open({accessWith(false), s, host, folder});
+    const http::Reply written = open.reply(request);
     mbfuzz::require(written.status >= 200 && written.status < 600);
-    access.getPassword();
     return 0;
 }

@@ -220,7 +220,8 @@ Connection::~Connection() {
 Connection::Connection(Connection&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       path_(std::move(other.path_)),
-      opening_(std::exchange(other.opening_, 0)) {}
+      opening_(std::exchange(other.opening_, 0)),
+      dataVersion_(std::exchange(other.dataVersion_, nullptr)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
@@ -228,11 +229,13 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
         opening_ = std::exchange(other.opening_, 0);
+        dataVersion_ = std::exchange(other.dataVersion_, nullptr);
     }
     return *this;
 }
 
 void Connection::close() {
+    sqlite3_finalize(std::exchange(dataVersion_, nullptr));
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     opening_ = 0;
@@ -331,11 +334,15 @@ std::int64_t Connection::changes() const {
 Connection::FileMark Connection::fileMark() const {
     FileMark mark;
     if (!db_) return mark;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) return mark;
-    const bool read = sqlite3_step(st) == SQLITE_ROW;
-    if (read) mark.dataVersion = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    if (!dataVersion_ &&
+        sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &dataVersion_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(std::exchange(dataVersion_, nullptr));
+        return mark;
+    }
+    const bool read = sqlite3_step(dataVersion_) == SQLITE_ROW;
+    if (read) mark.dataVersion = sqlite3_column_int64(dataVersion_, 0);
+    // Reset, so that the statement holds no read transaction open.
+    sqlite3_reset(dataVersion_);
     if (!read) return mark;
     mark.ownChanges = sqlite3_total_changes64(db_);
     mark.opening = opening_;

@@ -167,6 +167,9 @@ class Connection {
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
     std::uint64_t opening_ = 0;  // a serial of this process's openings
+    // fileMark's statement, prepared on its first use and finalised before
+    // the connection closes (a mark is taken around every save).
+    mutable sqlite3_stmt* dataVersion_ = nullptr;
 };
 
 // One read transaction on a connection for the object's lifetime, so a run
