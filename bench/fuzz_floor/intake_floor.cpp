@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "MessageFloor.h"
 
 // What each run read, kept so that the reading is not optimised away.

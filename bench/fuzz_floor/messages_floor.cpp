@@ -1,6 +1,6 @@
 // Floor of the message target: one message read by hand (MessageFloor.h)
 // from the same input, cut as the target cuts it.
-#include "../../tests/fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "MessageFloor.h"
 
 // What each run read, kept so that the reading is not optimised away.
