@@ -174,8 +174,8 @@ int countInstructions() {
 // `--dump` reads one message a line from standard input ("\\n" in a line is
 // a line break) and prints what the parser read from each, the parser the
 // intake's country rules choose in several regions, the text after the
-// intake's issuer rule and after the Korean issuer rules, so that two builds
-// can be compared on the same messages.
+// intake's issuer rule and after the Korean issuer rules, and the intake's
+// split, so that two builds can be compared on the same messages.
 int dumpFields() {
     mbtest::MessageBookStandIn book = memoryBook();
     std::string line;
@@ -207,6 +207,15 @@ int dumpFields() {
         for (const std::string& t :
              {SmsParsingKor::applyExceptionRules(text), mbtest::koreanRulesInTurn(text)})
             std::cout << '\t' << smstext::replace(t, "\n", "\\n");
+        // The intake's split of the message as it came and after the issuer
+        // rule, and its marker search with the web and direction lists.
+        const SmsParsingHelper helper(book);
+        for (const ResultSmsStrCut& cut :
+             {helper.collectPasteAnalySis(text), helper.collectPasteAnalySis(cleaned),
+              helper.checkSMSpasteStr("Web발신", text),
+              helper.checkSMSpasteStr("[입금]:[출금]", text)})
+            std::cout << '\t' << cut.isCut << ' ' << cut.collectCount << ' '
+                      << smstext::replace(cut.severalStr, "\n", "\\n");
         std::cout << '\n';
     }
     return 0;

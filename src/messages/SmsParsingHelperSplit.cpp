@@ -103,9 +103,11 @@ struct ListHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// A list's entries, and whether every one of them searches on bytes.
+// A list's entries, each also read as a needle, and whether every one of
+// them searches on bytes.
 struct ListEntries {
     std::vector<std::string> entries;
+    std::vector<fnd::text::SearchWord> words;
     bool onBytes = false;
 };
 
@@ -115,9 +117,11 @@ const ListEntries& keptEntriesOf(std::string_view list) {
     thread_local std::unordered_map<std::string, ListEntries, ListHash, std::equal_to<>> kept;
     auto it = kept.find(list);
     if (it == kept.end()) {
-        ListEntries made{entriesOf(list), true};
-        for (const auto& entry : made.entries)
+        ListEntries made{entriesOf(list), {}, true};
+        for (const auto& entry : made.entries) {
+            made.words.emplace_back(entry);
             made.onBytes = made.onBytes && fnd::text::searchesOnBytes(entry);
+        }
         it = kept.emplace(std::string(list), std::move(made)).first;
     }
     return it->second;
@@ -251,11 +255,17 @@ ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
     ResultSmsStrCut r;
     const ListEntries& kept = keptEntriesOf(list);
     if (fewerThanTwoMarkers(kept, text)) return r;
-    const std::vector<std::string>& entries = kept.entries;
-    std::string marked = text;
-    for (const auto& entry : entries)
+    // The text is read once for every entry, and an entry it lacks is left
+    // out: a placeholder put where an entry was cannot make another occur.
+    // An ill-formed text starts mended, as the first replacement mends it.
+    const fnd::text::FoldedText read(text);
+    std::string marked(read.text());
+    for (std::size_t i = 0; i < kept.entries.size(); ++i) {
+        if (!read.contains(kept.words[i])) continue;
+        const std::string& entry = kept.entries[i];
         marked = smstext::replace(marked, entry,
                                   SmsParsing::isSmsTailAssetName(entry) ? kTail : kHead);
+    }
     const std::size_t markers = countOf(marked, kHead) + countOf(marked, kTail);
     if (markers < 2) return r;
     r.collectCount = static_cast<std::int32_t>(markers);

@@ -6,6 +6,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsRuleText.h"
 #include "support/KoreanRulesInTurn.h"
 
 namespace {
@@ -363,6 +364,37 @@ TEST(KoreanRuleSteps, TheRulesOnTheChainsOneTextGiveWhatTheirStepsGive) {
         acted += expected != text;
     }
     EXPECT_GT(acted, 100);
+}
+
+// A rule's word read once finds and cuts what the same word as text does,
+// and what the text layer's search and removal give, in every form of a
+// text, held or not.
+TEST(KoreanRuleSteps, AWordReadOnceFindsAndCutsWhatTheWordAsTextDoes) {
+    const SmsRuleText::Words words =
+        SmsRuleText::words({"카카오페이머니", "결제가 완료되었어요", "e\u0301", "漢", "KT", "없는 말"});
+    int held = 0;
+    for (const std::string& t :
+         {std::string("카카오페이머니 결제가 완료되었어요 1,000원 KT"), std::string("결제가 완료")})
+        for (const std::string& text : formsOf(t))
+            for (const fnd::text::SearchWord& word : words) {
+                SCOPED_TRACE(text + " | " + word.text());
+                SmsRuleText asText(text), readOnce(text);
+                EXPECT_EQ(readOnce.has(word), asText.has(word.text()));
+                EXPECT_EQ(readOnce.has(word), smstext::contains(text, word.text()));
+                held += readOnce.has(word);
+                asText.cut(word.text());
+                readOnce.cut(word);
+                EXPECT_EQ(readOnce.text(), asText.text());
+                EXPECT_EQ(readOnce.text(), smstext::remove(text, word.text()));
+            }
+    EXPECT_GT(held, 20);
+    // Each in turn, as the words as text in turn.
+    for (const std::string& text : formsOf("카카오페이머니 결제가 완료되었어요 漢 KT")) {
+        SmsRuleText asText(text), readOnce(text);
+        asText.cutEach({"카카오페이머니", "결제가 완료되었어요", "e\u0301", "漢", "KT", "없는 말"});
+        readOnce.cutEach(words);
+        EXPECT_EQ(readOnce.text(), asText.text()) << text;
+    }
 }
 
 }  // namespace

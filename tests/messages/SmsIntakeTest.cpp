@@ -133,6 +133,72 @@ TEST_F(Intake, SplitFindsTheFirstMessageAndCountsThem) {
     }
 }
 
+// The placeholders every entry of a list leaves, each replaced in turn in
+// the whole text by the text layer, as the marker search once did.
+std::size_t markersOfEveryEntry(std::string_view list, const std::string& text) {
+    const std::string head = "\xEE\x80\x80", tail = "\xEE\x80\x81";
+    std::string marked = text;
+    for (const std::string& entry : fnd::text::componentsSeparatedBy(list, ":"))
+        if (!entry.empty())
+            marked = fnd::text::replaceOccurrences(
+                marked, entry, SmsParsing::isSmsTailAssetName(entry) ? tail : head);
+    std::size_t n = 0;
+    for (const std::string& mark : {head, tail})
+        for (auto at = marked.find(mark); at != std::string::npos; at = marked.find(mark, at + 1))
+            ++n;
+    return n;
+}
+
+// The marker search reads its text once and leaves out the entries it
+// lacks: it counts what replacing every entry in turn leaves, for texts that
+// search on bytes, are not plain or are ill-formed, with entries inside one
+// another, a tail entry and entries the text lacks.
+TEST_F(Intake, AMarkerSearchCountsWhatEveryEntryReplacedInTurnLeaves) {
+    const std::vector<std::string> lists = {
+        "신한 :신한카드:신한체크:한카", "한카:신한카드", "기업:KB국민카드:KB국민",
+        "Web발신", "[입금]:[출금]", "신협)0:신협)1:신협"};
+    const std::vector<std::string> messages = {
+        "신한카드 승인 1,000원 스타벅스 강남점 일시불\n신한카드 승인 2,000원 이마트 성수점 일시불",
+        "신한 체크 1,000원 김밥천국 역삼점 승인\n신한체크 2,000원 교보문고 광화문 승인\n끝",
+        "KB국민카드 1,000원 승인 쿠팡 로켓배송\n기업 출금 2,000원 잔액 5,000원 입니다\n기업",
+        "[Web발신]\n하나카드 승인 1,000원 이마트\n[Web발신]\n하나카드 승인 2,000원 쿠팡",
+        "[입금] 1,000원 미라상사 급여 이체\n[출금] 2,000원 관리비 자동이체 완료",
+        "신협)0 입금 1,000원 잔액 3,000원 입니다\n신협)1 출금 500원 잔액 2,500원 입니다",
+        "승인 1,000원 스타벅스 강남점 일시불 오늘\n승인 2,000원 이마트 성수점 일시불 오늘"};
+    const auto formsOf = [](const std::string& t) {
+        return std::vector<std::string>{t,
+                                        "\u1100\u1161 " + t,
+                                        t + " e\u0301",
+                                        "漢 " + t,
+                                        t + "\xFF",
+                                        "\xEA\xB0" + t,
+                                        "\xFF" + t.substr(0, 3) + "\u0301" + t.substr(3)};
+    };
+    int cuts = 0;
+    for (const std::string& list : lists)
+        for (const std::string& message : messages)
+            for (const std::string& text : formsOf(message)) {
+                SCOPED_TRACE(list + " | " + text);
+                const std::size_t markers = markersOfEveryEntry(list, text);
+                const ResultSmsStrCut cut = helper().checkSMSpasteStr(list, text);
+                EXPECT_EQ(cut.isCut, markers >= 2);
+                if (!cut.isCut) continue;
+                ++cuts;
+                // A cut too short to be two messages counts none.
+                EXPECT_TRUE(cut.collectCount == static_cast<int>(markers) ||
+                            cut.collectCount == 0);
+            }
+    EXPECT_GT(cuts, 40);
+    // The first message of a plain text, and of one with a bad byte first
+    // (its lines are read mended).
+    const std::string two = messages[0];
+    EXPECT_EQ(helper().checkSMSpasteStr(lists[0], two).severalStr,
+              "신한카드 승인 1,000원 스타벅스 강남점 일시불");
+    const ResultSmsStrCut bad = helper().checkSMSpasteStr(lists[1], "\xFF" + two);
+    EXPECT_EQ(bad.collectCount, 2);
+    EXPECT_EQ(bad.severalStr, "\uFFFD신한카드 승인 1,000원 스타벅스 강남점 일시불");
+}
+
 TEST_F(Intake, UserKeywordsAndNamesAreMatchedAsText) {
     account("acc-a", "A*B(주)");
     const std::string text = "입금 1,000원 A*B(주)\n잔액 5,000원 입니다 오늘\nA*B(주) 출금 2,000원\n"

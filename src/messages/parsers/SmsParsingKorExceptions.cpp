@@ -44,13 +44,28 @@ void SmsParsingKor::HanaCardException(SmsRuleText& t) {
 }
 
 void SmsParsingKor::hyunDaeCardPasteStrException(SmsRuleText& t) {
+    static const SmsRuleText::Words kCuts =
+        SmsRuleText::words({"회원님", "승인 안내입니다", kStatementLink});
     t.replaceBy("현대카드 디지털러버", "현대카드");
     if (t.has("현대ZERO") && t.has("현대카드")) t.cut("현대카드");
-    t.cutEach({"회원님", "승인 안내입니다", kStatementLink});
+    t.cutEach(kCuts);
 }
 
 void SmsParsingKor::kakaoPayPasteStrException(SmsRuleText& r) {
-    if (r.has("카카오페이머니")) {
+    static const SmsRuleText::Words kFirstCuts = SmsRuleText::words(
+        {"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+         "페이머니 충전 후 정기결제 등록이 완료되었습니다",
+         "페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후 결제가 완료되었어요",
+         "※ 현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+         "선불전자영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+         "자세한 내용은 구매처에서 확인하세요", "[카카오페이 자동결제]", "카카오페이머니",
+         "[카카오페이 카드 간편결제]", "[페이증권] 주간 수익 안내"});
+    static const SmsRuleText::Words kLaterCuts = SmsRuleText::words(
+        {"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
+         "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
+         "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.", "결제가 완료되었어요"});
+    static const fnd::text::SearchWord kMoney("카카오페이머니");
+    if (r.has(kMoney)) {
         static const Pattern kProduct(R"re(\-\s상품명\s\:\s(.){10,50}\;)re"),
             kPurchases(R"re(Purchases\son\s[0-9][1-9]\.[0-9][1-9])re"),
             kDetails(R"re(상세\s항목은(.){5,50}\s가능해요)re");
@@ -61,18 +76,9 @@ void SmsParsingKor::kakaoPayPasteStrException(SmsRuleText& r) {
             return cutAt(t, "가맹점 주문번호");
         });
     }
-    r.cutEach({"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
-               "페이머니 충전 후 정기결제 등록이 완료되었습니다",
-               "페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후 결제가 완료되었어요",
-               "※ 현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
-               "선불전자영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
-               "자세한 내용은 구매처에서 확인하세요", "[카카오페이 자동결제]", "카카오페이머니",
-               "[카카오페이 카드 간편결제]", "[페이증권] 주간 수익 안내"});
+    r.cutEach(kFirstCuts);
     r.replaceBy("지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다", "수익금");
-    r.cutEach({"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
-               "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
-               "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.",
-               "결제가 완료되었어요"});
+    r.cutEach(kLaterCuts);
     r.cutFrom("받기 완료!받은");
     r.cut("수수료 : 무료");
 }
@@ -83,9 +89,11 @@ void SmsParsingKor::kakaoBankException(SmsRuleText& t) {
 }
 
 void SmsParsingKor::disasterSubsidyException(SmsRuleText& t) {
-    t.cutEach({"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
-               "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다", "문의 : 비씨카드 콜센터",
-               "문의 : 우리카드"});
+    static const SmsRuleText::Words kCuts = SmsRuleText::words(
+        {"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
+         "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다", "문의 : 비씨카드 콜센터",
+         "문의 : 우리카드"});
+    t.cutEach(kCuts);
 }
 
 void SmsParsingKor::IBKKiupException(SmsRuleText& t) {

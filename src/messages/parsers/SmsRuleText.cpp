@@ -9,14 +9,31 @@ SmsRuleText::SmsRuleText(std::string text) : t_(std::move(text)) {
     read();
 }
 
+SmsRuleText::Words SmsRuleText::words(std::initializer_list<std::string_view> words) {
+    Words out;
+    out.reserve(words.size());
+    for (std::string_view w : words) out.emplace_back(w);
+    return out;
+}
+
 bool SmsRuleText::has(std::string_view word) const {
     if (plain_) return t_.find(word) != std::string::npos;
+    return folded_->contains(word);
+}
+
+bool SmsRuleText::has(const fnd::text::SearchWord& word) const {
+    if (plain_) return t_.find(word.text()) != std::string::npos;
     return folded_->contains(word);
 }
 
 void SmsRuleText::cut(std::string_view word) {
     mend();
     if (has(word)) set(smstext::remove(t_, word));
+}
+
+void SmsRuleText::cut(const fnd::text::SearchWord& word) {
+    mend();
+    if (has(word)) set(smstext::remove(t_, word.text()));
 }
 
 void SmsRuleText::replaceBy(std::string_view word, std::string_view by) {
@@ -26,6 +43,10 @@ void SmsRuleText::replaceBy(std::string_view word, std::string_view by) {
 
 void SmsRuleText::cutEach(std::initializer_list<std::string_view> words) {
     for (std::string_view w : words) cut(w);
+}
+
+void SmsRuleText::cutEach(const Words& words) {
+    for (const auto& w : words) cut(w);
 }
 
 void SmsRuleText::cutFrom(std::string_view marker) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Text.h"
 
@@ -24,16 +25,24 @@ class SmsWordGate;
 // they are by what changes nothing else (a marker it lacks, a pattern).
 class SmsRuleText {
   public:
+    // Words a rule looks for, each read once as a needle: a rule's own
+    // constants, made once.
+    using Words = std::vector<fnd::text::SearchWord>;
+    static Words words(std::initializer_list<std::string_view> words);
+
     explicit SmsRuleText(std::string text);
     SmsRuleText(const SmsRuleText&) = delete;
     SmsRuleText& operator=(const SmsRuleText&) = delete;
 
     const std::string& text() const { return t_; }
     bool has(std::string_view word) const;
+    bool has(const fnd::text::SearchWord& word) const;
     void cut(std::string_view word);
+    void cut(const fnd::text::SearchWord& word);
     void replaceBy(std::string_view word, std::string_view by);
     // Each word in turn, as removeWords does.
     void cutEach(std::initializer_list<std::string_view> words);
+    void cutEach(const Words& words);
     // Everything from the marker on, as cutAt does.
     void cutFrom(std::string_view marker);
     // A step of its own (a pattern's cut): the text becomes what it gives.
