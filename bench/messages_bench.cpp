@@ -174,8 +174,9 @@ int countInstructions() {
 // `--dump` reads one message a line from standard input ("\\n" in a line is
 // a line break) and prints what the parser read from each, the parser the
 // intake's country rules choose in several regions, the text after the
-// intake's issuer rule and after the Korean issuer rules, and the intake's
-// split, so that two builds can be compared on the same messages.
+// intake's issuer rule and after the Korean issuer rules, the intake's
+// split and every parser's amount, payee and direction, so that two builds
+// can be compared on the same messages.
 int dumpFields() {
     mbtest::MessageBookStandIn book = memoryBook();
     std::string line;
@@ -199,6 +200,15 @@ int dumpFields() {
         for (const char* region : {"KR", "CA", "US", "BY", "IN", "SA", "LB", "AE", "SG", "VN"})
             std::cout << '\t' << SmsParsers::choose(text, region, false).name;
         std::cout << '\t' << SmsParsers::choose(text, "KR", true).name;
+        // Every parser of the list on the message: its amount, payee and
+        // direction.
+        for (const SmsParsers::Entry& entry : SmsParsers::all()) {
+            auto each = entry.make(book);
+            entry.run(*each, text, "", "");
+            std::cout << '\t' << each->moneyMainStr() << '|'
+                      << smstext::replace(each->mainContentStr(), "\n", "\\n") << '|'
+                      << each->doTypeStr();
+        }
         std::string cleaned = text;
         const bool ruled = SmsParsingHelper::applyIssuerRule(cleaned);
         std::cout << '\t' << ruled << '\t' << smstext::replace(cleaned, "\n", "\\n");
