@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "account/signin/SocialWeblLoginViewController.h"
+#include "online/CloudUrl.h"
 
 namespace {
 
@@ -24,9 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.result == WebSignIn::kResultCode) mbfuzz::require(query.count("authCode") == 1);
     if (!r.result) mbfuzz::require(r.authCode.empty() && r.signUpToken.empty());
     if (WebSignIn::isServerRedirect(url, kBase)) {
-        // Accepted pages are the API server's, in its sign-in folder.
+        // Accepted pages are the API server's, in its sign-in folder, as the
+        // address reads once its dot segments are resolved ("/api//../auth/"
+        // is the folder "/api/auth/").
         mbfuzz::require(url.size() > 8);
-        mbfuzz::require(url.find("/api/auth/") != std::string::npos);
+        const auto page = CloudUrl::parse(url);
+        mbfuzz::require(page && page->path.rfind("/api/auth/", 0) == 0 &&
+                        page->path.find("/../") == std::string::npos);
     }
     return 0;
 }
